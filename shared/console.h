@@ -1,0 +1,26 @@
+// The console: its writer, typed answers and single keys.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "output.h"
+
+/// The console's writer: standard output, 80 columns.
+OutputChannel& console();
+
+/// Shows `prompt`, "?" and a blank and returns the typed answer as one text
+/// item: leading blanks skipped, a text in double quotes, or the text up to a
+/// comma with trailing blanks removed. Anything after the item brings "Redo
+/// from start" and the question again. Throws RunError 62 when the input ends.
+std::string ask(std::string_view prompt);
+
+/// One key press without waiting and without echo: the empty text when none
+/// is waiting, its character, or two characters holding a 0x00 for a key
+/// without one. Throws RunError 62 when piped input has ended.
+std::string read_key();
+
+/// Polls keys until one of two letters is pressed, in either case, ignoring
+/// every other key; returns the letter as a capital. Does not spin while no
+/// key is waiting.
+char await_letter(char first, char second);

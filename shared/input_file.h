@@ -1,0 +1,49 @@
+// Reading text files: whole lines, separated fields and the end test.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "platform.h"
+
+/// A text file opened for reading, a byte stream with one byte of look-ahead.
+/// It ends at the physical end or at the first byte 0x1A, whichever comes
+/// first; nothing after a 0x1A is ever read.
+class InputFile {
+ public:
+  /// Reads an open file, which it closes when destroyed.
+  explicit InputFile(platform::FileHandle file);
+  /// Reads the bytes of `content`, for tests.
+  explicit InputFile(std::string content);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+
+  /// True when the next byte would be the end. Reads nothing away.
+  bool at_end();
+  /// One line into `line`: bytes up to a CR (dropped, with an LF after it) or
+  /// the end. A lone LF is a character of the line; bytes 0x00 are dropped.
+  /// Throws RunError 62 at the end of the file.
+  void read_line(std::string& line);
+  /// One separated field, flowing across lines: a quoted text, or the text up
+  /// to a comma or a line end, trailing blanks removed. Throws RunError 62 at
+  /// the end of the file.
+  std::string read_text_field();
+  /// One field up to a blank, comma or line end, converted by numeric_value.
+  /// Throws RunError 62 at the end of the file.
+  double read_number_field();
+
+ private:
+  static constexpr std::size_t BUFFER_SIZE = 64 * 1024;
+  int peek();  // next byte, or -1 at the end
+  void skip() { ++position_; }
+  bool refill();
+  void skip_field_end();
+  void require_more();
+
+  platform::FileHandle file_ = platform::NO_FILE;
+  std::string buffer_;
+  std::size_t position_ = 0;
+  bool ended_ = false;  // the physical end or a 0x1A has been met
+};

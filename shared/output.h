@@ -1,0 +1,75 @@
+// The text writer: statements of items on the console or an output file.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "number_text.h"
+
+/// Where a channel's bytes go.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+  virtual void put(std::string_view bytes) = 0;
+};
+
+/// A sink that collects the bytes in a string, for tests.
+class StringSink : public ByteSink {
+ public:
+  void put(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
+
+/// How an item ends: the line stays open, or the line end follows.
+enum class Ending { CONTINUE, END_LINE };
+
+/// The console or one output file, with its current column. Items form
+/// statements; an item ending with END_LINE, or end_statement, closes one.
+class OutputChannel {
+ public:
+  static constexpr int CONSOLE_WIDTH = 80;
+  static constexpr int FILE_WIDTH = 255;  // stands for no limit
+
+  /// A console channel fits items to its width of 80 by breaking lines; a
+  /// file channel never breaks a line.
+  OutputChannel(ByteSink& sink, bool isConsole, std::string_view lineEnd);
+
+  /// From here to the end of the statement numbers go through `mask`.
+  /// Throws RunError 5 for a mask without a field or with one wider than 24.
+  void set_mask(std::string_view mask);
+  void set_mask(const PictureMask& mask);
+  /// Writes the bytes as they are. Throws RunError 13 while a mask is in force.
+  void write_text(std::string_view text, Ending ending);
+  void write_int16(std::int16_t value, Ending ending);
+  void write_int32(std::int32_t value, Ending ending);
+  void write_double(double value, Ending ending);
+  /// Moves to column `n` (1-based) with blanks, first ending the line when the
+  /// cursor is already past it. n above the width is taken modulo the width.
+  void tab_to(int n);
+  /// Closes the statement without a line end; the mask is dropped.
+  void end_statement();
+
+  /// Characters written since the last line end (0 at the start of a line).
+  int column() const { return column_; }
+  /// The sink that receives the bytes.
+  ByteSink& sink() { return sink_; }
+
+ private:
+  void put(std::string_view bytes);
+  void line_end();
+  void fit(std::size_t length);
+  void write_number(const DigitString& number, std::string_view freeForm, Ending ending);
+  void finish(Ending ending);
+
+  ByteSink& sink_;
+  bool isConsole_;
+  int width_;
+  std::string lineEnd_;
+  int column_ = 0;
+  std::optional<PictureMask> ownMask_;
+  const PictureMask* mask_ = nullptr;
+  int cursor_ = 0;  // next field of the mask; 0 means its beginning
+  std::string scratch_;
+};

@@ -1,0 +1,147 @@
+#!/usr/bin/env python3
+"""Runs a console program over a folder of end-to-end cases.
+
+Each case is a folder:
+  setup/      files copied into a fresh working tree before the run
+              (symbolic links are copied as links)
+  stdin       bytes given on standard input (none when missing)
+  cwd         folder of the tree to run in, relative to its root (default: the root)
+  env         NAME=VALUE lines added to the environment; {root} stands for the
+              tree's root as the program sees it (Z:\\... under wine)
+  transcript  expected standard output, with LF line ends (CR LF under --windows);
+              the address in a run-time error report is not compared
+  status      expected exit status (default 0)
+  expected/   files the tree must hold afterwards, byte for byte
+  gone        names (one a line) of setup files that must no longer exist
+  only        "posix" or "windows": run the case only there
+After the run the tree must hold exactly the setup files, overlaid by expected/,
+less the gone ones: a file that should not have been written fails the case.
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+ADDRESS = re.compile(rb"at address [0-9A-F]{4}:[0-9A-F]{4}")
+
+
+def read(path, default=None):
+    if not os.path.exists(path):
+        return default
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def tree(root):
+    """Relative path -> bytes (or link target) of every file below root."""
+    files = {}
+    for folder, dirs, names in os.walk(root):
+        for name in names + [d for d in dirs if os.path.islink(os.path.join(folder, d))]:
+            path = os.path.join(folder, name)
+            rel = os.path.relpath(path, root)
+            if os.path.islink(path):
+                files[rel] = ("link", os.readlink(path))
+            else:
+                files[rel] = ("file", read(path))
+    return files
+
+
+def windows_path(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+def show(data, limit=2000):
+    text = repr(data)
+    return text if len(text) <= limit else text[:limit] + "..."
+
+
+def run_case(case_dir, program, windows):
+    problems = []
+    only = (read(os.path.join(case_dir, "only"), b"").decode().strip())
+    if only and only != ("windows" if windows else "posix"):
+        return None
+    with tempfile.TemporaryDirectory(prefix="case-") as work:
+        root = os.path.join(work, "root")
+        setup = os.path.join(case_dir, "setup")
+        if os.path.isdir(setup):
+            shutil.copytree(setup, root, symlinks=True)
+        else:
+            os.mkdir(root)
+        before = tree(root)
+
+        cwd = os.path.join(root, read(os.path.join(case_dir, "cwd"), b"").decode().strip())
+        env = dict(os.environ)
+        env["WINEDEBUG"] = "-all"
+        seen_root = windows_path(root) if windows else root
+        for line in read(os.path.join(case_dir, "env"), b"").decode().splitlines():
+            if "=" in line:
+                name, value = line.split("=", 1)
+                env[name] = value.replace("{root}", seen_root)
+        stdin = read(os.path.join(case_dir, "stdin"), b"")
+        result = subprocess.run(program, cwd=cwd, input=stdin, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, env=env, timeout=120)
+
+        status = int(read(os.path.join(case_dir, "status"), b"0").decode().strip())
+        if result.returncode != status:
+            problems.append(f"exit status {result.returncode}, expected {status}")
+        transcript = read(os.path.join(case_dir, "transcript"))
+        if transcript is not None:
+            if windows:
+                transcript = transcript.replace(b"\n", b"\r\n")
+            got = ADDRESS.sub(b"at address ????:????", result.stdout)
+            want = ADDRESS.sub(b"at address ????:????", transcript)
+            if got != want:
+                problems.append(f"transcript\n  got:  {show(got)}\n  want: {show(want)}")
+
+        want_tree = dict(before)
+        expected = os.path.join(case_dir, "expected")
+        if os.path.isdir(expected):
+            want_tree.update(tree(expected))
+        for name in read(os.path.join(case_dir, "gone"), b"").decode().split():
+            want_tree.pop(name, None)
+        after = tree(root)
+        for name in sorted(set(want_tree) | set(after)):
+            if name not in after:
+                problems.append(f"{name}: missing")
+            elif name not in want_tree:
+                problems.append(f"{name}: should not exist, holds {show(after[name][1], 300)}")
+            elif after[name] != want_tree[name]:
+                problems.append(f"{name}\n  got:  {show(after[name][1])}\n"
+                                f"  want: {show(want_tree[name][1])}")
+        if problems and result.stderr:
+            problems.append(f"stderr: {show(result.stderr, 600)}")
+    return problems
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--cases", required=True, help="folder of case folders")
+    parser.add_argument("--windows", action="store_true",
+                        help="the program is a Windows program run under wine")
+    parser.add_argument("program", nargs="+", help="command that starts the program, with absolute paths")
+    args = parser.parse_args()
+
+    failed = 0
+    for name in sorted(os.listdir(args.cases)):
+        case_dir = os.path.join(args.cases, name)
+        if not os.path.isdir(case_dir):
+            continue
+        problems = run_case(case_dir, args.program, args.windows)
+        if problems is None:
+            print(f"skip {name}")
+        elif problems:
+            failed += 1
+            print(f"FAIL {name}")
+            for problem in problems:
+                print("  " + problem)
+        else:
+            print(f"ok   {name}")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
