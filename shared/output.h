@@ -53,6 +53,9 @@ class OutputChannel {
 
   /// Characters written since the last line end (0 at the start of a line).
   int column() const { return column_; }
+  /// Notes that the cursor stands at the start of a line without writing a
+  /// line end: the terminal has echoed the user's Enter.
+  void note_line_start() { column_ = 0; }
   /// The sink that receives the bytes.
   ByteSink& sink() { return sink_; }
 

@@ -1,0 +1,145 @@
+// Reading text files: whole lines, separated fields and the end test.
+#include "input_file.h"
+
+#include "run_error.h"
+#include "text.h"
+
+namespace {
+
+constexpr char CR = '\r';
+constexpr char LF = '\n';
+constexpr char END_OF_TEXT = 0x1A;  // Ctrl-Z ends a text file
+constexpr int END = -1;
+
+}  // namespace
+
+InputFile::InputFile(platform::FileHandle file) : file_(file) {}
+
+InputFile::InputFile(std::string content) : buffer_(std::move(content)) {}
+
+InputFile::~InputFile() {
+  if (file_ != platform::NO_FILE) {
+    try {
+      platform::close_file(file_);
+    } catch (const RunError&) {
+      // Nothing was written, so nothing can be lost.
+    }
+  }
+}
+
+bool InputFile::refill() {
+  if (ended_) return false;
+  if (file_ == platform::NO_FILE) {
+    ended_ = true;
+    return false;
+  }
+  buffer_.resize(BUFFER_SIZE);
+  const std::size_t got = platform::read_bytes(file_, buffer_.data(), BUFFER_SIZE);
+  buffer_.resize(got);
+  position_ = 0;
+  if (got == 0) ended_ = true;
+  return got > 0;
+}
+
+int InputFile::peek() {
+  if (position_ >= buffer_.size() && !refill()) return END;
+  const char c = buffer_[position_];
+  if (c == END_OF_TEXT) {
+    // Nothing after a Ctrl-Z is ever read.
+    ended_ = true;
+    buffer_.resize(position_);
+    return END;
+  }
+  return static_cast<unsigned char>(c);
+}
+
+bool InputFile::at_end() { return peek() == END; }
+
+void InputFile::require_more() {
+  if (at_end()) throw RunError(INPUT_PAST_END);
+}
+
+void InputFile::read_line(std::string& line) {
+  require_more();
+  line.clear();
+  for (;;) {
+    // Take the run of ordinary bytes in the buffer at once.
+    const std::size_t start = position_;
+    std::size_t stop = start;
+    const std::size_t size = buffer_.size();
+    while (stop < size) {
+      const char c = buffer_[stop];
+      if (c == CR || c == END_OF_TEXT || c == '\0') break;
+      ++stop;
+    }
+    line.append(buffer_, start, stop - start);
+    position_ = stop;
+    const int c = peek();
+    if (c == END) return;
+    skip();
+    if (c == CR) {
+      if (peek() == LF) skip();
+      return;
+    }
+    // A 0x00 byte is dropped.
+  }
+}
+
+void InputFile::skip_field_end() {
+  while (peek() == ' ') skip();
+  const int c = peek();
+  if (c == ',') {
+    skip();
+  } else if (c == CR) {
+    skip();
+    if (peek() == LF) skip();
+  }
+}
+
+std::string InputFile::read_text_field() {
+  require_more();
+  while (peek() == ' ') skip();
+  std::string field;
+  if (peek() == '"') {
+    skip();
+    for (int c = peek(); c != END && c != '"'; c = peek()) {
+      field += static_cast<char>(c);
+      skip();
+    }
+    if (peek() == '"') skip();
+    skip_field_end();
+    return field;
+  }
+  for (int c = peek(); c != END && c != ',' && c != CR; c = peek()) {
+    skip();
+    if (c == LF || (c == '\t' && field.empty())) continue;
+    field += static_cast<char>(c);
+  }
+  if (peek() == ',') {
+    skip();
+  } else if (peek() == CR) {
+    skip();
+    if (peek() == LF) skip();
+  }
+  while (!field.empty() && field.back() == ' ') field.pop_back();
+  return field;
+}
+
+double InputFile::read_number_field() {
+  require_more();
+  while (peek() == ' ') skip();
+  std::string field;
+  for (int c = peek(); c != END && c != ' ' && c != ',' && c != CR; c = peek()) {
+    field += static_cast<char>(c);
+    skip();
+  }
+  if (peek() == ' ') {
+    skip_field_end();
+  } else if (peek() == ',') {
+    skip();
+  } else if (peek() == CR) {
+    skip();
+    if (peek() == LF) skip();
+  }
+  return numeric_value(field);
+}

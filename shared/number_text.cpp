@@ -1,0 +1,256 @@
+// Numbers to text: decimal digits, free-form numbers and picture masks.
+#include "number_text.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "run_error.h"
+
+namespace {
+
+// Significant digits taken from a double, and those a free-form number shows.
+constexpr int DOUBLE_DIGITS = 16;
+constexpr int FREE_FORM_DIGITS = 15;
+// The widest field a mask may hold.
+constexpr int MAX_FIELD_WIDTH = 24;
+// More missing positions than this switch an overflowing field to exponent form.
+constexpr int MAX_PLAIN_OVERFLOW = 4;
+
+void set_zero(DigitString& number) {
+  number.negative = false;
+  number.count = 1;
+  number.digits[0] = '0';
+  number.exponent = 0;
+}
+
+void drop_trailing_zeros(DigitString& number) {
+  while (number.count > 1 && number.digits[number.count - 1] == '0') {
+    --number.count;
+    ++number.exponent;
+  }
+}
+
+// "D", the exponent's sign and at least two digits.
+void append_exponent(int exponent, std::string& out) {
+  out += 'D';
+  out += exponent < 0 ? '-' : '+';
+  const int magnitude = std::abs(exponent);
+  if (magnitude < 10) out += '0';
+  char text[12];
+  out.append(text, std::to_chars(text, text + sizeof text, magnitude).ptr);
+}
+
+// The digits of `number` that stand before the point when it has `places`
+// integer places, with zeros where the digit text is shorter.
+void append_integer_digits(const DigitString& number, int places, std::string& out) {
+  for (int i = 0; i < places; ++i) out += i < number.count ? number.digits[i] : '0';
+}
+
+// The point and `decimals` digits of `number`, whose first `places` digits
+// stand before the point (places may be negative: leading zeros follow it).
+void append_fraction(const DigitString& number, int places, int decimals, std::string& out) {
+  out += '.';
+  const std::size_t start = out.size();
+  if (!number.is_zero()) {
+    for (int i = places; i < 0 && out.size() - start < static_cast<std::size_t>(decimals); ++i) {
+      out += '0';
+    }
+    for (int i = std::max(places, 0); i < number.count; ++i) out += number.digits[i];
+  }
+  if (out.size() - start < static_cast<std::size_t>(decimals)) {
+    out.append(decimals - (out.size() - start), '0');
+  }
+}
+
+bool starts_field(std::string_view mask, std::size_t at) {
+  return at < mask.size() &&
+         (mask[at] == '#' || (mask[at] == '.' && at + 1 < mask.size() && mask[at + 1] == '#'));
+}
+
+}  // namespace
+
+DigitString to_digits(double value) {
+  DigitString number;
+  if (!std::isfinite(value)) throw RunError(OVERFLOW_ERROR);
+  if (value == 0) return number;
+  // Scientific form with 16 significant digits: d.ddddddddddddddde+XX,
+  // correctly rounded from the exact binary value.
+  char text[40];
+  const char* end =
+      std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific,
+                    DOUBLE_DIGITS - 1)
+          .ptr;
+  number.negative = value < 0;
+  number.count = 0;
+  const char* c = text;
+  for (; c < end && *c != 'e'; ++c) {
+    if (*c != '.') number.digits[number.count++] = *c;
+  }
+  int exponent = 0;
+  std::from_chars(c + 1 + (c[1] == '+'), end, exponent);
+  number.exponent = exponent - (number.count - 1);
+  drop_trailing_zeros(number);
+  return number;
+}
+
+DigitString to_digits(std::int32_t value) {
+  DigitString number;
+  const long long magnitude = std::llabs(static_cast<long long>(value));
+  number.negative = value < 0;
+  number.count = static_cast<int>(
+      std::to_chars(number.digits, number.digits + DigitString::CAPACITY, magnitude).ptr -
+      number.digits);
+  return number;
+}
+
+void round_digits(DigitString& number, int count) {
+  if (number.is_zero()) return;
+  if (count < 0) {
+    set_zero(number);
+    return;
+  }
+  if (number.count > count) {
+    const bool roundUp = number.digits[count] >= '5';
+    number.exponent += number.count - count;
+    number.count = count;
+    if (roundUp) {
+      // Carry: every 9 that overflows is dropped into the exponent.
+      while (number.count > 0 && number.digits[number.count - 1] == '9') {
+        --number.count;
+        ++number.exponent;
+      }
+      if (number.count == 0) {
+        number.digits[0] = '1';
+        number.count = 1;
+      } else {
+        ++number.digits[number.count - 1];
+      }
+    } else if (number.count == 0) {
+      set_zero(number);
+      return;
+    }
+  }
+  drop_trailing_zeros(number);
+}
+
+std::string free_form_text(double value) {
+  DigitString number = to_digits(value);
+  round_digits(number, FREE_FORM_DIGITS);
+  const int n = number.count;
+  const int p = number.integer_digits();
+  std::string text(1, number.negative ? '-' : ' ');
+  if (std::abs(number.exponent) > FREE_FORM_DIGITS || p > FREE_FORM_DIGITS) {
+    text += number.digits[0];
+    if (n > 1) {
+      text += '.';
+      text.append(number.digits + 1, n - 1);
+    }
+    append_exponent(p - 1, text);
+  } else if (p > 0) {
+    append_integer_digits(number, p, text);
+    if (n > p) {
+      text += '.';
+      text.append(number.digits + p, n - p);
+    }
+  } else {
+    text += '.';
+    text.append(-p, '0');
+    text.append(number.digits, n);
+  }
+  text += ' ';
+  return text;
+}
+
+std::string free_form_text(std::int32_t value) {
+  const DigitString number = to_digits(value);
+  std::string text(1, number.negative ? '-' : ' ');
+  text.append(number.text());
+  text += ' ';
+  return text;
+}
+
+PictureMask::PictureMask(std::string_view mask) {
+  std::string literal;
+  std::size_t i = 0;
+  while (i < mask.size()) {
+    const bool plusSign = mask[i] == '+' && starts_field(mask, i + 1);
+    if (!plusSign && !starts_field(mask, i)) {
+      literal += mask[i++];
+      continue;
+    }
+    MaskField field;
+    field.plusSign = plusSign;
+    if (plusSign) {
+      field.intPositions = 1;
+      ++i;
+    }
+    for (; i < mask.size() && mask[i] == '#'; ++i) ++field.intPositions;
+    if (i < mask.size() && mask[i] == '.') {
+      field.hasPoint = true;
+      for (++i; i < mask.size() && mask[i] == '#'; ++i) ++field.decimals;
+    }
+    const int width = field.intPositions + (field.hasPoint ? 1 + field.decimals : 0);
+    if (width > MAX_FIELD_WIDTH) throw RunError(ILLEGAL_FUNCTION_CALL);
+    fields_.push_back(field);
+    literals_.push_back(std::move(literal));
+    literal.clear();
+  }
+  if (fields_.empty()) throw RunError(ILLEGAL_FUNCTION_CALL);
+  literals_.push_back(std::move(literal));
+}
+
+void format_field(const DigitString& number, const MaskField& field, std::string& out) {
+  // The sign is decided before rounding: a small negative number that rounds
+  // to zero keeps its "-".
+  const char sign = number.negative ? '-' : field.plusSign ? '+' : '\0';
+  const int signWidth = sign ? 1 : 0;
+
+  DigitString rounded = number;
+  if (!rounded.is_zero()) round_digits(rounded, rounded.integer_digits() + field.decimals);
+  const int p = rounded.is_zero() ? 0 : rounded.integer_digits();
+  const int needed = std::max(p, 0) + signWidth;
+
+  if (needed <= field.intPositions) {
+    int spare = field.intPositions - needed;
+    const bool leadingZero = p <= 0 && spare >= 1;
+    out.append(spare - (leadingZero ? 1 : 0), ' ');
+    if (sign) out += sign;
+    if (leadingZero) {
+      out += '0';
+    } else {
+      append_integer_digits(rounded, p, out);
+    }
+    if (field.hasPoint) append_fraction(rounded, p, field.decimals, out);
+    return;
+  }
+
+  out += '%';
+  if (needed - field.intPositions <= MAX_PLAIN_OVERFLOW) {
+    if (sign) out += sign;
+    append_integer_digits(rounded, std::max(p, 0), out);
+    if (field.hasPoint) append_fraction(rounded, p, field.decimals, out);
+    return;
+  }
+
+  // Exponent form inside the field, rounded afresh from the original digits.
+  int shown = std::max(field.intPositions - 1, 0);
+  int kept = shown + field.decimals;
+  if (kept == 0) {
+    kept = 1;
+    shown = 1;
+  }
+  DigitString scaled = number;
+  round_digits(scaled, kept);
+  const int spare = std::max(field.intPositions - shown - signWidth, 0);
+  const bool leadingZero = shown == 0 && spare >= 1;
+  out.append(spare - (leadingZero ? 1 : 0), ' ');
+  if (sign) out += sign;
+  if (leadingZero) {
+    out += '0';
+  } else {
+    append_integer_digits(scaled, shown, out);
+  }
+  if (field.hasPoint) append_fraction(scaled, shown, field.decimals, out);
+  append_exponent(scaled.is_zero() ? 0 : scaled.integer_digits() - shown, out);
+}

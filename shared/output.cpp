@@ -1,0 +1,105 @@
+// The text writer: statements of items on the console or an output file.
+#include "output.h"
+
+#include "run_error.h"
+
+OutputChannel::OutputChannel(ByteSink& sink, bool isConsole, std::string_view lineEnd)
+    : sink_(sink),
+      isConsole_(isConsole),
+      width_(isConsole ? CONSOLE_WIDTH : FILE_WIDTH),
+      lineEnd_(lineEnd) {}
+
+void OutputChannel::put(std::string_view bytes) {
+  if (bytes.empty()) return;
+  sink_.put(bytes);
+  column_ += static_cast<int>(bytes.size());
+  // The console wraps at its width; a file line just grows.
+  if (isConsole_) column_ %= width_;
+}
+
+void OutputChannel::line_end() {
+  sink_.put(lineEnd_);
+  column_ = 0;
+}
+
+void OutputChannel::fit(std::size_t length) {
+  if (isConsole_ && column_ > 0 && length > static_cast<std::size_t>(width_ - column_)) {
+    line_end();
+  }
+}
+
+void OutputChannel::set_mask(std::string_view mask) {
+  ownMask_.emplace(mask);
+  set_mask(*ownMask_);
+}
+
+void OutputChannel::set_mask(const PictureMask& mask) {
+  mask_ = &mask;
+  cursor_ = 0;
+}
+
+void OutputChannel::write_text(std::string_view text, Ending ending) {
+  if (mask_) throw RunError(TYPE_MISMATCH);
+  fit(text.size());
+  put(text);
+  finish(ending);
+}
+
+void OutputChannel::write_int16(std::int16_t value, Ending ending) {
+  write_int32(value, ending);
+}
+
+void OutputChannel::write_int32(std::int32_t value, Ending ending) {
+  if (mask_) {
+    write_number(to_digits(value), {}, ending);
+  } else {
+    write_number(DigitString(), free_form_text(value), ending);
+  }
+}
+
+void OutputChannel::write_double(double value, Ending ending) {
+  if (mask_) {
+    write_number(to_digits(value), {}, ending);
+  } else {
+    write_number(DigitString(), free_form_text(value), ending);
+  }
+}
+
+void OutputChannel::write_number(const DigitString& number, std::string_view freeForm,
+                                 Ending ending) {
+  if (!mask_) {
+    fit(freeForm.size());
+    put(freeForm);
+    finish(ending);
+    return;
+  }
+  // The item goes into the field at the cursor; the literal text after it is
+  // written at once, up to the next field or the end of the mask.
+  scratch_.clear();
+  if (cursor_ == 0) scratch_ += mask_->literal(0);
+  format_field(number, mask_->field(cursor_), scratch_);
+  scratch_ += mask_->literal(cursor_ + 1);
+  cursor_ = cursor_ + 1 == mask_->field_count() ? 0 : cursor_ + 1;
+  put(scratch_);
+  finish(ending);
+}
+
+void OutputChannel::tab_to(int n) {
+  if (n < 0) n = 0;
+  if (n > width_) n %= width_;
+  const int target = n - 1 < 0 ? 0 : n - 1;
+  if (column_ > target) line_end();
+  put(std::string(target - column_, ' '));
+}
+
+void OutputChannel::end_statement() {
+  mask_ = nullptr;
+  cursor_ = 0;
+}
+
+void OutputChannel::finish(Ending ending) {
+  if (ending == Ending::END_LINE) {
+    line_end();
+    end_statement();
+  }
+}

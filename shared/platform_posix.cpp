@@ -1,0 +1,346 @@
+// Files, folders, environment and console on POSIX systems.
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+#include "platform.h"
+#include "run_error.h"
+
+namespace platform {
+
+const char PATH_SEPARATOR = '/';
+const std::string_view CONSOLE_LINE_END = "\n";
+
+namespace {
+
+// How long an escape sequence may take to arrive after its ESC, and how long
+// a key-polling loop sleeps between tries.
+constexpr int ESCAPE_WAIT_MS = 30;
+constexpr int KEY_POLL_MS = 50;
+constexpr int PAUSE_BEFORE_KEY_MS = 250;
+
+bool is_directory(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+std::string parent_of(const std::string& name) {
+  const std::size_t cut = name.find_last_of('/');
+  if (cut == std::string::npos) return ".";
+  return cut == 0 ? "/" : name.substr(0, cut);
+}
+
+// The error number of a failed open, delete or write.
+[[noreturn]] void fail(int error, const std::string& name,
+                       std::source_location where = std::source_location::current()) {
+  switch (error) {
+    case ENOENT:
+      // A missing file, or a missing directory on the way to it.
+      throw RunError(is_directory(parent_of(name)) ? FILE_NOT_FOUND : PATH_NOT_FOUND, where);
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      throw RunError(PATH_NOT_FOUND, where);
+    case EMFILE:
+    case ENFILE:
+      throw RunError(TOO_MANY_FILES, where);
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      throw RunError(DISK_FULL, where);
+    case ENOMEM:
+      throw RunError(OUT_OF_MEMORY, where);
+    default:
+      throw RunError(PATH_FILE_ACCESS, where);
+  }
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// Matches a name against a pattern with ? and *, letters in either case.
+bool matches(const char* pattern, const char* name) {
+  for (; *pattern; ++pattern, ++name) {
+    if (*pattern == '*') {
+      for (const char* rest = name;; ++rest) {
+        if (matches(pattern + 1, rest)) return true;
+        if (!*rest) return false;
+      }
+    }
+    if (!*name || (*pattern != '?' && lower(*pattern) != lower(*name))) return false;
+  }
+  return !*name;
+}
+
+// Names in `folder` that match `pattern`, sorted so the choice is stable.
+std::vector<std::string> matching_entries(const std::string& folder, const std::string& pattern) {
+  std::vector<std::string> names;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return names;
+  while (const dirent* entry = readdir(dir)) {
+    if (matches(pattern.c_str(), entry->d_name)) names.emplace_back(entry->d_name);
+  }
+  closedir(dir);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// ---- Standard input: one buffer for typed lines and single keys ----
+
+class Keyboard {
+ public:
+  ~Keyboard() { restore(); }
+
+  bool terminal() const { return terminal_; }
+
+  // Fills the buffer; false at the end of the input. Waits unless `poll`.
+  bool fill(bool poll) {
+    if (start_ < bytes_.size()) return true;
+    if (terminal_ && poll && !ready(0)) return false;
+    bytes_.resize(4096);
+    start_ = 0;
+    for (;;) {
+      const ssize_t got = read(STDIN_FILENO, bytes_.data(), bytes_.size());
+      if (got < 0 && errno == EINTR) continue;
+      bytes_.resize(got > 0 ? got : 0);
+      return got > 0;
+    }
+  }
+  bool ready(int timeoutMs) {
+    if (start_ < bytes_.size()) return true;
+    pollfd in{STDIN_FILENO, POLLIN, 0};
+    return ::poll(&in, 1, timeoutMs) > 0;
+  }
+  int take() { return static_cast<unsigned char>(bytes_[start_++]); }
+  void discard() {
+    bytes_.clear();
+    start_ = 0;
+    if (terminal_) tcflush(STDIN_FILENO, TCIFLUSH);
+  }
+
+  // Keys come unechoed and one at a time; typed lines as the terminal edits them.
+  void raw() {
+    if (!terminal_ || rawMode_) return;
+    if (!saved_) {
+      if (tcgetattr(STDIN_FILENO, &cooked_) != 0) return;
+      saved_ = true;
+      install_restorers();
+    }
+    termios keys = cooked_;
+    keys.c_lflag &= ~(ICANON | ECHO);
+    keys.c_cc[VMIN] = 1;
+    keys.c_cc[VTIME] = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &keys);
+    rawMode_ = true;
+  }
+  void restore() {
+    if (rawMode_) tcsetattr(STDIN_FILENO, TCSANOW, &cooked_);
+    rawMode_ = false;
+  }
+
+ private:
+  static void install_restorers();
+
+  bool terminal_ = isatty(STDIN_FILENO) == 1;
+  bool saved_ = false;
+  bool rawMode_ = false;
+  termios cooked_{};
+  std::string bytes_;
+  std::size_t start_ = 0;
+};
+
+Keyboard& keyboard() {
+  static Keyboard instance;
+  return instance;
+}
+
+void restore_terminal() { keyboard().restore(); }
+
+void restore_and_reraise(int signal) {
+  restore_terminal();
+  ::signal(signal, SIG_DFL);
+  raise(signal);
+}
+
+void Keyboard::install_restorers() {
+  std::atexit(restore_terminal);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(signal, restore_and_reraise);
+}
+
+}  // namespace
+
+FileHandle open_for_reading(const std::string& name) {
+  const int file = open(name.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) fail(errno, name);
+  struct stat info;
+  if (fstat(file, &info) == 0 && S_ISDIR(info.st_mode)) {
+    close(file);
+    fail(EISDIR, name);
+  }
+  return file;
+}
+
+FileHandle create_for_writing(const std::string& name) {
+  const int file = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (file < 0) fail(errno, name);
+  return file;
+}
+
+std::size_t read_bytes(FileHandle file, char* buffer, std::size_t size) {
+  for (;;) {
+    const ssize_t got = read(static_cast<int>(file), buffer, size);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) fail(errno, {});
+  }
+}
+
+void write_bytes(FileHandle file, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t done = write(static_cast<int>(file), data, size);
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      fail(errno, {});
+    }
+    data += done;
+    size -= static_cast<std::size_t>(done);
+  }
+}
+
+void close_file(FileHandle file) {
+  if (close(static_cast<int>(file)) != 0 && errno != EINTR) fail(errno, {});
+}
+
+void delete_file(const std::string& name) {
+  struct stat info;
+  if (lstat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) fail(EISDIR, name);
+  if (unlink(name.c_str()) != 0) {
+    if (errno == ENOENT) throw RunError(FILE_NOT_FOUND);
+    fail(errno, name);
+  }
+}
+
+std::string find_file(const std::string& spec) {
+  const std::size_t cut = spec.find_last_of('/');
+  const std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : spec.substr(0, cut);
+  const std::string pattern = cut == std::string::npos ? spec : spec.substr(cut + 1);
+  for (const std::string& name : matching_entries(folder, pattern)) {
+    if (name[0] == '.') continue;  // hidden
+    struct stat info;
+    if (stat((folder + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) return name;
+  }
+  return {};
+}
+
+std::string resolve_name_nocase(const std::string& path) {
+  struct stat info;
+  if (path.empty() || stat(path.c_str(), &info) == 0) return path;
+  std::string resolved = path[0] == '/' ? "/" : "";
+  std::size_t start = path[0] == '/' ? 1 : 0;
+  while (start <= path.size()) {
+    std::size_t stop = path.find('/', start);
+    if (stop == std::string::npos) stop = path.size();
+    std::string part = path.substr(start, stop - start);
+    if (!part.empty() && part != "." && part != "..") {
+      const std::string candidate = resolved + part;
+      if (stat(candidate.c_str(), &info) != 0) {
+        const std::vector<std::string> names =
+            matching_entries(resolved.empty() ? "." : resolved, part);
+        if (names.empty()) return path;
+        part = names.front();
+      }
+    }
+    resolved += part;
+    if (stop < path.size()) resolved += '/';
+    start = stop + 1;
+  }
+  return resolved;
+}
+
+std::string current_dir() {
+  std::vector<char> buffer(256);
+  while (!getcwd(buffer.data(), buffer.size())) {
+    if (errno != ERANGE) return {};
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.data();
+}
+
+std::string environment_value(const std::string& name) {
+  const char* value = std::getenv(name.c_str());
+  return value ? value : "";
+}
+
+bool input_is_terminal() { return keyboard().terminal(); }
+
+bool output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
+
+void console_write(std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t done = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      return;  // nobody is reading the console any more
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(done));
+  }
+}
+
+bool console_read_line(std::string& line) {
+  Keyboard& in = keyboard();
+  in.restore();
+  line.clear();
+  bool any = false;
+  while (in.fill(false)) {
+    any = true;
+    const int c = in.take();
+    if (c == '\n') break;
+    line += static_cast<char>(c);
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return any;
+}
+
+KeyState console_read_key(std::string& key) {
+  Keyboard& in = keyboard();
+  in.raw();
+  if (!in.fill(true)) return in.terminal() ? KeyState::NONE_WAITING : KeyState::END_OF_INPUT;
+  const int c = in.take();
+  key.assign(1, static_cast<char>(c));
+  if (c == 0x1B && in.terminal() && in.ready(ESCAPE_WAIT_MS) && in.fill(false)) {
+    // A function or cursor key: ESC [ ... final, or ESC O final. The whole
+    // sequence is one key, reported with a 0x00 that never equals a letter.
+    const int introducer = in.take();
+    int final = introducer;
+    if (introducer == '[' || introducer == 'O') {
+      while (in.ready(ESCAPE_WAIT_MS) && in.fill(false)) {
+        final = in.take();
+        if (introducer == 'O' || (final >= 0x40 && final <= 0x7E)) break;
+      }
+    }
+    key.assign({'\0', static_cast<char>(final)});
+  }
+  return KeyState::KEY;
+}
+
+void console_wait_key() {
+  if (keyboard().terminal()) keyboard().ready(KEY_POLL_MS);
+}
+
+void console_pause_for_key() {
+  Keyboard& in = keyboard();
+  usleep(PAUSE_BEFORE_KEY_MS * 1000);
+  in.raw();
+  in.discard();
+  if (in.fill(false)) in.take();
+  in.restore();
+}
+
+}  // namespace platform

@@ -1,0 +1,281 @@
+// Files, folders, environment and console on Windows (ANSI calls, bytes unconverted).
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "platform.h"
+#include "run_error.h"
+
+namespace platform {
+
+const char PATH_SEPARATOR = '\\';
+const std::string_view CONSOLE_LINE_END = "\r\n";
+
+namespace {
+
+// How long a key-polling loop waits between tries, and the pause before the
+// last key of a run-time error report.
+constexpr DWORD KEY_POLL_MS = 50;
+constexpr DWORD PAUSE_BEFORE_KEY_MS = 250;
+
+// The error number of a failed system call.
+[[noreturn]] void fail(DWORD error, std::source_location where = std::source_location::current()) {
+  switch (error) {
+    case ERROR_FILE_NOT_FOUND:
+      throw RunError(FILE_NOT_FOUND, where);
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_FILENAME_EXCED_RANGE:
+      throw RunError(PATH_NOT_FOUND, where);
+    case ERROR_TOO_MANY_OPEN_FILES:
+      throw RunError(TOO_MANY_FILES, where);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      throw RunError(DISK_FULL, where);
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      throw RunError(OUT_OF_MEMORY, where);
+    default:
+      throw RunError(PATH_FILE_ACCESS, where);
+  }
+}
+
+HANDLE handle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
+
+// ---- Standard input: a console, or a pipe or file read byte by byte ----
+
+class Keyboard {
+ public:
+  Keyboard() {
+    DWORD mode;
+    in_ = GetStdHandle(STD_INPUT_HANDLE);
+    console_ = GetFileType(in_) == FILE_TYPE_CHAR && GetConsoleMode(in_, &mode);
+  }
+  bool console() const { return console_; }
+  HANDLE in() const { return in_; }
+
+  // Next byte of piped input (or a typed line's byte); -1 at the end.
+  int next_byte() {
+    if (start_ >= bytes_.size()) {
+      bytes_.resize(4096);
+      start_ = 0;
+      DWORD got = 0;
+      if (!ReadFile(in_, bytes_.data(), static_cast<DWORD>(bytes_.size()), &got, nullptr)) got = 0;
+      bytes_.resize(got);
+      if (got == 0) return -1;
+    }
+    return static_cast<unsigned char>(bytes_[start_++]);
+  }
+  bool buffered() const { return start_ < bytes_.size(); }
+  void discard() {
+    bytes_.clear();
+    start_ = 0;
+  }
+
+ private:
+  HANDLE in_;
+  bool console_;
+  std::string bytes_;
+  std::size_t start_ = 0;
+};
+
+Keyboard& keyboard() {
+  static Keyboard instance;
+  return instance;
+}
+
+bool is_modifier(WORD key) {
+  switch (key) {
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL:
+    case VK_LWIN:
+    case VK_RWIN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+FileHandle open_for_reading(const std::string& name) {
+  const HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) fail(GetLastError());
+  return reinterpret_cast<FileHandle>(file);
+}
+
+FileHandle create_for_writing(const std::string& name) {
+  const HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
+                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) fail(GetLastError());
+  return reinterpret_cast<FileHandle>(file);
+}
+
+std::size_t read_bytes(FileHandle file, char* buffer, std::size_t size) {
+  DWORD got = 0;
+  if (!ReadFile(handle(file), buffer, static_cast<DWORD>(size), &got, nullptr)) {
+    const DWORD error = GetLastError();
+    if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
+    fail(error);
+  }
+  return got;
+}
+
+void write_bytes(FileHandle file, const char* data, std::size_t size) {
+  while (size > 0) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1 << 30));
+    DWORD done = 0;
+    if (!WriteFile(handle(file), data, chunk, &done, nullptr)) fail(GetLastError());
+    if (done == 0) fail(ERROR_DISK_FULL);
+    data += done;
+    size -= done;
+  }
+}
+
+void close_file(FileHandle file) {
+  if (!CloseHandle(handle(file))) fail(GetLastError());
+}
+
+void delete_file(const std::string& name) {
+  if (!DeleteFileA(name.c_str())) fail(GetLastError());
+}
+
+std::string find_file(const std::string& spec) {
+  WIN32_FIND_DATAA found;
+  const HANDLE search = FindFirstFileA(spec.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return {};
+  std::string name;
+  do {
+    const DWORD skipped =
+        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    if (!(found.dwFileAttributes & skipped)) {
+      name = found.cFileName;
+      break;
+    }
+  } while (FindNextFileA(search, &found));
+  FindClose(search);
+  return name;
+}
+
+std::string resolve_name_nocase(const std::string& path) {
+  return path;  // names already match in either case here
+}
+
+std::string current_dir() {
+  std::vector<char> buffer(MAX_PATH + 1);
+  for (;;) {
+    const DWORD length = GetCurrentDirectoryA(static_cast<DWORD>(buffer.size()), buffer.data());
+    if (length == 0) return {};
+    if (length < buffer.size()) return std::string(buffer.data(), length);
+    buffer.resize(length + 1);
+  }
+}
+
+std::string environment_value(const std::string& name) {
+  // Windows looks names up in either case; the converters want the exact one.
+  char* block = GetEnvironmentStringsA();
+  if (!block) return {};
+  std::string value;
+  for (const char* entry = block; *entry; entry += std::strlen(entry) + 1) {
+    const std::string_view text(entry);
+    if (text.size() > name.size() && text.compare(0, name.size(), name) == 0 &&
+        text[name.size()] == '=') {
+      value = text.substr(name.size() + 1);
+      break;
+    }
+  }
+  FreeEnvironmentStringsA(block);
+  return value;
+}
+
+bool input_is_terminal() { return keyboard().console(); }
+
+bool output_is_terminal() {
+  DWORD mode;
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  return GetFileType(out) == FILE_TYPE_CHAR && GetConsoleMode(out, &mode);
+}
+
+void console_write(std::string_view bytes) {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  while (!bytes.empty()) {
+    DWORD done = 0;
+    if (!WriteFile(out, bytes.data(), static_cast<DWORD>(bytes.size()), &done, nullptr) ||
+        done == 0) {
+      return;  // nobody is reading the console any more
+    }
+    bytes.remove_prefix(done);
+  }
+}
+
+bool console_read_line(std::string& line) {
+  Keyboard& in = keyboard();
+  if (in.console() && !in.buffered()) {
+    // The console edits and echoes the line; it arrives with CR LF.
+    SetConsoleMode(in.in(), ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT);
+  }
+  line.clear();
+  bool any = false;
+  for (int c = in.next_byte(); c >= 0; c = in.next_byte()) {
+    any = true;
+    if (c == '\n') break;
+    line += static_cast<char>(c);
+  }
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return any;
+}
+
+KeyState console_read_key(std::string& key) {
+  Keyboard& in = keyboard();
+  if (!in.console() || in.buffered()) {
+    const int c = in.next_byte();
+    if (c < 0) return KeyState::END_OF_INPUT;
+    key.assign(1, static_cast<char>(c));
+    return KeyState::KEY;
+  }
+  for (;;) {
+    DWORD waiting = 0;
+    if (!GetNumberOfConsoleInputEvents(in.in(), &waiting) || waiting == 0) {
+      return KeyState::NONE_WAITING;
+    }
+    INPUT_RECORD event;
+    DWORD got = 0;
+    if (!ReadConsoleInputA(in.in(), &event, 1, &got) || got == 0) return KeyState::NONE_WAITING;
+    if (event.EventType != KEY_EVENT || !event.Event.KeyEvent.bKeyDown) continue;
+    const KEY_EVENT_RECORD& press = event.Event.KeyEvent;
+    if (press.uChar.AsciiChar != 0) {
+      key.assign(1, press.uChar.AsciiChar);
+      return KeyState::KEY;
+    }
+    if (is_modifier(press.wVirtualKeyCode)) continue;
+    // A key without a character: 0x00 and its scan code.
+    key.assign({'\0', static_cast<char>(press.wVirtualScanCode)});
+    return KeyState::KEY;
+  }
+}
+
+void console_wait_key() {
+  Keyboard& in = keyboard();
+  if (in.console() && !in.buffered()) WaitForSingleObject(in.in(), KEY_POLL_MS);
+}
+
+void console_pause_for_key() {
+  Keyboard& in = keyboard();
+  Sleep(PAUSE_BEFORE_KEY_MS);
+  in.discard();
+  FlushConsoleInputBuffer(in.in());
+  std::string key;
+  while (console_read_key(key) == KeyState::NONE_WAITING) WaitForSingleObject(in.in(), INFINITE);
+}
+
+}  // namespace platform

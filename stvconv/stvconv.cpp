@@ -1,0 +1,115 @@
+// The state-vector converter: TrackStar lines to a .POS and a .ST file.
+#include "stvconv.h"
+
+#include "console.h"
+#include "files.h"
+#include "julian_date.h"
+#include "text.h"
+
+namespace stvconv {
+
+namespace {
+
+constexpr std::string_view MONTH_NAMES[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr double HOURS_PER_DAY = 24;
+constexpr double MINUTES_PER_DAY = 1440;
+constexpr double SECONDS_PER_DAY = 86400;
+constexpr double KM_PER_UNIT = 1000000;  // positions are written in millions of km
+constexpr double J2000 = 2451545.0;      // Julian Date of 2000 January 1.5
+// Line 1 of the .ST file carries the Julian Date plus this.
+constexpr double START_EPOCH_OFFSET = 90000000;
+
+const PictureMask& pos_body_mask() {
+  static const PictureMask mask("#######.######## #.########## #.########## #.##########");
+  return mask;
+}
+
+// Three free-form numbers joined by single blanks, as one line.
+void write_triple(OutputChannel& file, double a, double b, double c) {
+  file.write_double(a, Ending::CONTINUE);
+  file.write_text(" ", Ending::CONTINUE);
+  file.write_double(b, Ending::CONTINUE);
+  file.write_text(" ", Ending::CONTINUE);
+  file.write_double(c, Ending::END_LINE);
+}
+
+double field(std::string_view line, int column, int width) {
+  return numeric_value(substring(line, column, width));
+}
+
+}  // namespace
+
+void decode_line(std::string_view line, StateRecord& record) {
+  record.year = field(line, 1, 4);
+  const FixedText<3> monthName(substring(line, 6, 3));
+  for (int index = 1; index <= 12; ++index) {
+    if (equal(monthName, MONTH_NAMES[index - 1])) {
+      record.month = index;
+      break;
+    }
+  }
+  const double day = field(line, 10, 2);
+  const double hour = field(line, 14, 2);
+  const double minute = field(line, 17, 2);
+  const double second = field(line, 20, 2);
+  record.day = ((hour / HOURS_PER_DAY + day) + minute / MINUTES_PER_DAY) + second / SECONDS_PER_DAY;
+  record.x = field(line, 23, 10) / KM_PER_UNIT;
+  record.y = field(line, 34, 10) / KM_PER_UNIT;
+  record.z = field(line, 45, 10) / KM_PER_UNIT;
+  record.vx = field(line, 56, 10);
+  record.vy = field(line, 67, 10);
+  record.vz = field(line, 78, 10);
+  record.julianDate = julian_date_since_j2000(record.year, record.month, record.day) + J2000;
+}
+
+void write_pos_header(OutputChannel& posFile) {
+  posFile.write_text("Geoc. Equat. Orthog. Coord. ", Ending::END_LINE);
+  posFile.write_text("Mean Equinox of Date ", Ending::END_LINE);
+  posFile.write_text("Converted from TrackStar's Data", Ending::END_LINE);
+}
+
+void write_pos_line(OutputChannel& posFile, const StateRecord& record) {
+  posFile.set_mask(pos_body_mask());
+  posFile.write_double(record.julianDate, Ending::CONTINUE);
+  posFile.write_double(record.x, Ending::CONTINUE);
+  posFile.write_double(record.y, Ending::CONTINUE);
+  posFile.write_double(record.z, Ending::END_LINE);
+}
+
+void write_start_state(OutputChannel& stFile, const StateRecord& record,
+                       std::string_view baseName) {
+  stFile.write_double(record.julianDate + START_EPOCH_OFFSET, Ending::END_LINE);
+  stFile.write_text("0 0 20 0 ", Ending::CONTINUE);
+  stFile.write_text(baseName, Ending::END_LINE);
+  write_triple(stFile, record.x, record.y, record.z);
+  write_triple(stFile, record.vx, record.vy, record.vz);
+  stFile.write_text("0 0 0 0.111", Ending::END_LINE);
+}
+
+void write_pos_end(OutputChannel& posFile) { posFile.write_text("0", Ending::END_LINE); }
+
+void run() {
+  const std::string inputName = ask("Input FileName  ");
+  const std::string baseName = ask("Output FileName, without ext ");
+
+  InputFile& input = open_input(1, inputName);
+  OutputChannel& posFile = open_output(2, baseName + ".POS");
+  OutputChannel& stFile = open_output(3, baseName + ".ST");
+
+  write_pos_header(posFile);
+  StateRecord record;
+  bool firstRecord = true;
+  std::string line;
+  while (!input.at_end()) {
+    input.read_line(line);
+    decode_line(line, record);
+    write_pos_line(posFile, record);
+    if (firstRecord) write_start_state(stFile, record, baseName);
+    firstRecord = false;
+  }
+  write_pos_end(posFile);
+  close_all();
+}
+
+}  // namespace stvconv

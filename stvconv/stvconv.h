@@ -1,0 +1,41 @@
+// The state-vector converter: TrackStar lines to a .POS and a .ST file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "output.h"
+
+namespace stvconv {
+
+/// One decoded input line. Positions are the file's kilometres divided by
+/// 1000000; velocities are taken as they stand.
+struct StateRecord {
+  double year = 0;
+  double month = 0;  // 1 to 12; kept from the line before when no name matches
+  double day = 0;    // day of the month with the fraction of the day
+  double x = 0, y = 0, z = 0;
+  double vx = 0, vy = 0, vz = 0;
+  double julianDate = 0;
+};
+
+/// Decodes one TrackStar line into `record`, whose month carries over when
+/// the line's month name matches none; computes its Julian Date. Every line is
+/// a record: short or empty lines give empty fields, which count as 0.
+void decode_line(std::string_view line, StateRecord& record);
+
+/// The three header lines of the .POS file.
+void write_pos_header(OutputChannel& posFile);
+/// One .POS body line: Julian Date, x, y, z through the body mask.
+void write_pos_line(OutputChannel& posFile, const StateRecord& record);
+/// The five lines of the .ST file, from the first record.
+void write_start_state(OutputChannel& stFile, const StateRecord& record,
+                       std::string_view baseName);
+/// The end line of the .POS file.
+void write_pos_end(OutputChannel& posFile);
+
+/// The whole run: the dialogue, the three files, one pass over the input.
+/// Every failure is a RunError.
+void run();
+
+}  // namespace stvconv
