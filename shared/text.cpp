@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <system_error>
 
 #include "run_error.h"
@@ -15,6 +16,13 @@ constexpr int MAX_SIGNIFICANT = 19;
 // Beyond this decimal exponent any value is out of range (or zero); keeps
 // the exponent arithmetic far from integer overflow.
 constexpr long EXPONENT_LIMIT = 100000;
+
+// Up to 15 digits and powers of ten up to 1E22 are exact in a double.
+constexpr int EXACT_DIGITS = 15;
+constexpr long EXACT_POWER = 22;
+constexpr double POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                    1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                    1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -119,8 +127,15 @@ double numeric_value(std::string_view text) {
   if (!anyDigit) return 0;
 
   double value = 0;
-  if (count > 0) {
-    const long power = scale + exponent;
+  const long power = scale + exponent;
+  if (count > 0 && count <= EXACT_DIGITS && power >= -EXACT_POWER && power <= EXACT_POWER) {
+    // Both the digits and the power of ten are exact doubles, so one
+    // multiplication or division rounds correctly.
+    std::uint64_t mantissa = 0;
+    for (int i = 0; i < count; ++i) mantissa = mantissa * 10 + (digits[i] - '0');
+    value = power >= 0 ? static_cast<double>(mantissa) * POWERS_OF_TEN[power]
+                       : static_cast<double>(mantissa) / POWERS_OF_TEN[-power];
+  } else if (count > 0) {
     if (power + count > EXPONENT_LIMIT) throw RunError(OVERFLOW_ERROR);
     if (power < -EXPONENT_LIMIT) {
       value = 0;

@@ -1,0 +1,125 @@
+// Tests of the TrackStar line decoding and the .POS and .ST lines.
+#include "stvconv.h"
+
+#include <gtest/gtest.h>
+
+namespace stvconv {
+namespace {
+
+// 2004 March 15.25 is Julian Date 2453079.75: 2004 January 1.0 is 2453005.5,
+// and March 15 is 74 days later in a leap year.
+const std::string WORKED_LINE =
+    "2004 Mar 15  06:00:00  -6778.137   42100.00  500000.00  -7.123457   1.000000   2.500000";
+
+std::string file_text(void (*write)(OutputChannel&, const StateRecord&), const StateRecord& r) {
+  StringSink sink;
+  OutputChannel file(sink, false, "\r\n");
+  write(file, r);
+  return sink.text;
+}
+
+TEST(DecodeLine, WorkedExample) {
+  StateRecord record;
+  decode_line(WORKED_LINE, record);
+  EXPECT_EQ(2004, record.year);
+  EXPECT_EQ(3, record.month);
+  EXPECT_EQ(15.25, record.day);
+  EXPECT_EQ(2453079.75, record.julianDate);
+  EXPECT_EQ(-6778.137 / 1000000, record.x);
+  EXPECT_EQ(0.0421, record.y);
+  EXPECT_EQ(0.5, record.z);
+  EXPECT_EQ(-7.123457, record.vx);
+  EXPECT_EQ(1.0, record.vy);
+  EXPECT_EQ(2.5, record.vz);
+}
+
+TEST(DecodeLine, MonthCarriesOverAndDayRule) {
+  struct Row {
+    const char* line;
+    double monthBefore, month, year, day, julianDate;
+  };
+  const Row rows[] = {
+      // No name has matched yet: month 0 is taken as 1 and stays 1.
+      {"2013 FEB 15  19:30:00", 0, 1, 2013, 15 + 19.5 / 24, 2456308.3125},
+      // Capitals and lower case match nothing: the month before is kept.
+      {"2013 feb 15  18:00:00", 2, 2, 2013, 15.75, 2456339.25},
+      // An empty line: year 0, day 0 taken as 1 (0 h), the month kept.
+      {"", 2, 2, 0, 1, 1721088.5},
+      // Hour 24 on the 31st is day 32: April 1 at 0 h.
+      {"2013 Mar 31  24:00:00", 2, 3, 2013, 32, 2456383.5},
+      // Day 00 is taken as day 1.
+      {"2013 Mar 00  00:00:00", 2, 3, 2013, 1, 2456352.5},
+      // Only whole seconds: ".75" in columns 22-24 is not read.
+      {"2013 Feb 15  00:00:59.75", 1, 2, 2013, 15 + 59.0 / 86400, 2456338.5 + 59.0 / 86400},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line);
+    StateRecord record;
+    record.month = row.monthBefore;
+    decode_line(row.line, record);
+    EXPECT_EQ(row.month, record.month);
+    EXPECT_EQ(row.year, record.year);
+    EXPECT_NEAR(row.day, record.day, 1e-12);
+    EXPECT_NEAR(row.julianDate, record.julianDate, 1e-8);  // days
+  }
+}
+
+TEST(DecodeLine, ShortLineGivesZeroVelocity) {
+  StateRecord record;
+  decode_line("2013 Feb 15  19:30:00  -27359.63    4612.23   -1485.65", record);
+  EXPECT_EQ(-27359.63 / 1000000, record.x);
+  EXPECT_EQ(4612.23 / 1000000, record.y);
+  EXPECT_EQ(-1485.65 / 1000000, record.z);
+  EXPECT_EQ(0, record.vx);
+  EXPECT_EQ(0, record.vy);
+  EXPECT_EQ(0, record.vz);
+}
+
+TEST(PosFile, HeaderBodyAndEnd) {
+  StateRecord record;
+  record.julianDate = 2453079.75;
+  record.x = -0.006778137;
+  record.y = 0.0421;
+  record.z = 0.5;
+  EXPECT_EQ("2453079.75000000 -.0067781370 0.0421000000 0.5000000000\r\n",
+            file_text(write_pos_line, record));
+
+  record.x = -1.5;
+  record.y = 12.5;
+  record.z = 123450;  // needs 5 more positions than the field has: exponent form
+  EXPECT_EQ("2453079.75000000 %-1.5000000000 %12.5000000000 %0.1234500000D+06\r\n",
+            file_text(write_pos_line, record));
+
+  StringSink sink;
+  OutputChannel file(sink, false, "\r\n");
+  write_pos_header(file);
+  write_pos_end(file);
+  EXPECT_EQ(
+      "Geoc. Equat. Orthog. Coord. \r\nMean Equinox of Date \r\n"
+      "Converted from TrackStar's Data\r\n0\r\n",
+      sink.text);
+}
+
+TEST(StartStateFile, FiveLines) {
+  StateRecord record;
+  record.julianDate = 2453079.75;
+  record.x = -0.006778137;
+  record.y = 0.0421;
+  record.z = 0.5;
+  record.vx = -7.1234567;
+  record.vy = 0.00677813712345678;  // 15 significant digits below 0.1: exponent form
+  record.vz = 2;
+  StringSink sink;
+  OutputChannel file(sink, false, "\r\n");
+  write_start_state(file, record, "flyby");
+  EXPECT_EQ(
+      " 92453079.75 \r\n"
+      "0 0 20 0 flyby\r\n"
+      "-.006778137   .0421   .5 \r\n"
+      "-7.1234567   6.77813712345678D-03   2 \r\n"
+      "0 0 0 0.111\r\n",
+      sink.text);
+}
+
+}  // namespace
+}  // namespace stvconv
