@@ -13,8 +13,6 @@ void OutputChannel::put(std::string_view bytes) {
   if (bytes.empty()) return;
   sink_.put(bytes);
   column_ += static_cast<int>(bytes.size());
-  // The console wraps at its width; a file line just grows.
-  if (isConsole_) column_ %= width_;
 }
 
 void OutputChannel::line_end() {
@@ -23,7 +21,7 @@ void OutputChannel::line_end() {
 }
 
 void OutputChannel::fit(std::size_t length) {
-  if (isConsole_ && column_ > 0 && length > static_cast<std::size_t>(width_ - column_)) {
+  if (isConsole_ && column_ > 0 && static_cast<long long>(length) > width_ - column_) {
     line_end();
   }
 }

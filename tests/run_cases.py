@@ -122,7 +122,7 @@ def main():
     parser.add_argument("--cases", required=True, help="folder of case folders")
     parser.add_argument("--windows", action="store_true",
                         help="the program is a Windows program run under wine")
-    parser.add_argument("program", nargs="+", help="command that starts the program, with absolute paths")
+    parser.add_argument("program", nargs="+", help="command that starts the program")
     args = parser.parse_args()
 
     failed = 0
@@ -130,7 +130,8 @@ def main():
         case_dir = os.path.join(args.cases, name)
         if not os.path.isdir(case_dir):
             continue
-        problems = run_case(case_dir, args.program, args.windows)
+        program = [os.path.abspath(a) if os.path.isfile(a) else a for a in args.program]
+        problems = run_case(case_dir, program, args.windows)
         if problems is None:
             print(f"skip {name}")
         elif problems:
