@@ -29,7 +29,7 @@ class FixedText {
   FixedText(std::string_view text) { assign(text); }  // NOLINT: assignment is the point
   void assign(std::string_view text) {
     const std::size_t kept = text.size() < N ? text.size() : N;
-    std::memcpy(chars_, text.data(), kept);
+    if (kept > 0) std::memcpy(chars_, text.data(), kept);
     std::memset(chars_ + kept, ' ', N - kept);
   }
   std::string_view view() const { return std::string_view(chars_, N); }
