@@ -74,14 +74,14 @@ void InputFile::read_line(std::string& line) {
     }
     line.append(buffer_, start, stop - start);
     position_ = stop;
-    const int c = peek();
+    const int c = peek();  // refills the buffer when the run reached its end
     if (c == END) return;
-    skip();
     if (c == CR) {
+      skip();
       if (peek() == LF) skip();
       return;
     }
-    // A 0x00 byte is dropped.
+    if (c == '\0') skip();  // a 0x00 byte is dropped
   }
 }
 
