@@ -45,6 +45,12 @@ constexpr DWORD PAUSE_BEFORE_KEY_MS = 250;
   }
 }
 
+// A name that cannot exist here (one holding "*" or "?") names no file.
+[[noreturn]] void fail_lookup(DWORD error,
+                              std::source_location where = std::source_location::current()) {
+  fail(error == ERROR_INVALID_NAME ? ERROR_FILE_NOT_FOUND : error, where);
+}
+
 HANDLE handle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 
 // ---- Standard input: a console, or a pipe or file read byte by byte ----
@@ -110,7 +116,7 @@ bool is_modifier(WORD key) {
 FileHandle open_for_reading(const std::string& name) {
   const HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) fail(GetLastError());
+  if (file == INVALID_HANDLE_VALUE) fail_lookup(GetLastError());
   return reinterpret_cast<FileHandle>(file);
 }
 
@@ -147,7 +153,7 @@ void close_file(FileHandle file) {
 }
 
 void delete_file(const std::string& name) {
-  if (!DeleteFileA(name.c_str())) fail(GetLastError());
+  if (!DeleteFileA(name.c_str())) fail_lookup(GetLastError());
 }
 
 std::string find_file(const std::string& spec) {

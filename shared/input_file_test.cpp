@@ -1,0 +1,285 @@
+// Tests of InputFile: whole lines, separated fields and the end test.
+#include "input_file.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "run_error.h"
+#include "text.h"
+
+namespace {
+
+// The byte that ends a text file wherever it stands (Ctrl-Z).
+const std::string CTRL_Z = "\x1A";
+
+// Every line of `file` until the end test is true.
+std::vector<std::string> all_lines(InputFile& file) {
+  std::vector<std::string> lines;
+  std::string line;
+  while (!file.at_end()) {
+    file.read_line(line);
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+std::vector<std::string> lines_of(const std::string& content) {
+  InputFile file(content);
+  return all_lines(file);
+}
+
+template <typename Call>
+int error_number(Call call) {
+  try {
+    call();
+  } catch (const RunError& error) {
+    return error.number();
+  }
+  return 0;
+}
+
+using Lines = std::vector<std::string>;
+
+TEST(ReadLine, LineEnds) {
+  struct Row {
+    const char* what;
+    std::string content;
+    Lines expected;
+  };
+  const Row rows[] = {
+      {"CR LF", "AB\r\nCD\r\n", {"AB", "CD"}},
+      {"lone CR", "AB\rCD\r", {"AB", "CD"}},
+      {"lone LF is a character", "AB\nCD\r\n", {"AB\nCD"}},
+      {"LF after CR LF starts the next line", "A\r\n\nB\r\n", {"A", "\nB"}},
+      {"LF CR", "A\n\rB", {"A\n", "B"}},
+      {"empty lines", "\r\n\r\r\n", {"", "", ""}},
+      {"last line without line end", "X\r\nLAST", {"X", "LAST"}},
+      {"blanks stay", "  A B  \r\n", {"  A B  "}},
+      {"bytes 0x00 are dropped", std::string("A\0B\0\r\n\0\r\n", 9), {"AB", ""}},
+      {"0x1A ends the file", "AB\r\nC" + CTRL_Z + "D\r\nE\r\n", {"AB", "C"}},
+      {"0x1A right after a line end", "AB\r\n" + CTRL_Z + "CD\r\n", {"AB"}},
+      {"0x1A between CR and LF", "AB\r" + CTRL_Z + "\n", {"AB"}},
+      {"0x1A first", CTRL_Z + "AB\r\n", {}},
+      {"empty file", "", {}},
+      {"other control bytes stay", "\t\x1B\x7F\xFF\r\n", {"\t\x1B\x7F\xFF"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(row.expected, lines_of(row.content));
+  }
+}
+
+TEST(ReadLine, ReadingAtTheEndIsInputPastEndOfFile) {
+  const std::string contents[] = {"", "A\r\n", "A", "A" + CTRL_Z + "B", CTRL_Z};
+  for (const std::string& content : contents) {
+    SCOPED_TRACE(content);
+    InputFile file(content);
+    all_lines(file);
+    std::string line;
+    EXPECT_EQ(62, error_number([&] { file.read_line(line); }));
+    EXPECT_TRUE(file.at_end());
+  }
+}
+
+TEST(ReadLine, LongLinesAreReturnedWhole) {
+  const std::string longLine(100000, 'x');
+  EXPECT_EQ(Lines({longLine, "y"}), lines_of(longLine + "\r\ny"));
+  EXPECT_EQ(Lines({std::string(256, 'a')}), lines_of(std::string(256, 'a') + "\r\n"));
+}
+
+TEST(AtEnd, ReadsNothingAway) {
+  InputFile file(std::string("A\r\n\r\nB"));
+  EXPECT_FALSE(file.at_end());
+  EXPECT_FALSE(file.at_end());
+  std::string line;
+  file.read_line(line);
+  EXPECT_EQ("A", line);
+  EXPECT_FALSE(file.at_end());  // an empty line is still to come
+  file.read_line(line);
+  EXPECT_EQ("", line);
+  EXPECT_FALSE(file.at_end());
+  file.read_line(line);
+  EXPECT_EQ("B", line);
+  EXPECT_TRUE(file.at_end());
+  EXPECT_TRUE(file.at_end());
+}
+
+TEST(AtEnd, TrueAfterTheLastLineEnd) {
+  InputFile withLineEnd(std::string("A\r\n"));
+  std::string line;
+  withLineEnd.read_line(line);
+  EXPECT_TRUE(withLineEnd.at_end());
+
+  InputFile withCarriageReturn(std::string("A\r"));
+  withCarriageReturn.read_line(line);
+  EXPECT_TRUE(withCarriageReturn.at_end());
+}
+
+TEST(ReadTextField, Table) {
+  struct Row {
+    const char* what;
+    std::string content;
+    Lines expected;  // fields until the end test is true
+  };
+  const Row rows[] = {
+      {"comma", "A,B\r\n", {"A", "B"}},
+      {"blanks around", "  RFO  ,X\r\n", {"RFO", "X"}},
+      {"blanks inside stay", "A B,C", {"A B", "C"}},
+      {"only blanks count as trailing", "A\t,B", {"A\t", "B"}},
+      {"leading tabs dropped", "\t\tA,B", {"A", "B"}},
+      {"line feeds dropped", "A\nB,C\r\n", {"AB", "C"}},
+      {"fields flow across lines", "A\r\nB\rC", {"A", "B", "C"}},
+      {"empty line", "\r\nX\r\n", {"", "X"}},
+      {"empty fields", ",,\r\n", {"", "", ""}},
+      {"quoted", "\"A,B\",C\r\n", {"A,B", "C"}},
+      {"quoted across a line end", "\"X\r\nY\",Z", {"X\r\nY", "Z"}},
+      {"quoted keeps blanks", "\"  Q  \"", {"  Q  "}},
+      {"blanks before a quote", "   \"Q\",R", {"Q", "R"}},
+      {"blanks after a quote", "\"Q\"   ,R", {"Q", "R"}},
+      {"line end after a quote", "\"Q\"\r\nR", {"Q", "R"}},
+      {"other byte after a quote stays", "\"Q\"x,R", {"Q", "x", "R"}},
+      {"0x1A ends a field", "AB" + CTRL_Z + "CD", {"AB"}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    InputFile file(row.content);
+    Lines fields;
+    while (!file.at_end() && fields.size() < 10) fields.push_back(file.read_text_field());
+    EXPECT_EQ(row.expected, fields);
+  }
+}
+
+TEST(ReadTextField, LineAndFieldsOfTheSameText) {
+  InputFile asLine(std::string("A,B\r\n"));
+  std::string line;
+  asLine.read_line(line);
+  EXPECT_EQ("A,B", line);
+
+  InputFile asFields(std::string("A,B\r\n"));
+  EXPECT_EQ("A", asFields.read_text_field());
+  EXPECT_EQ("B", asFields.read_text_field());
+  EXPECT_TRUE(asFields.at_end());
+}
+
+TEST(ReadTextField, FixedTextOfAField) {
+  InputFile file(std::string("  RFO  ,AB,\r\n"));
+  const FixedText<3> first(file.read_text_field());
+  const FixedText<3> second(file.read_text_field());
+  EXPECT_EQ("RFO", first.view());
+  EXPECT_EQ("AB ", second.view());
+}
+
+TEST(ReadNumberField, Table) {
+  struct Row {
+    const char* what;
+    std::string content;
+    std::vector<double> expected;  // fields until the end test is true
+  };
+  const Row rows[] = {
+      {"blanks separate", "2451179.5  0.123", {2451179.5, 0.123}},
+      {"empty field between commas", "2451179.5,,0.123", {2451179.5, 0, 0.123}},
+      {"blanks around a comma", "  12  ,  34\r\n", {12, 34}},
+      {"fields flow across lines", "1 2\r\n3\r\n", {1, 2, 3}},
+      {"blanks before a line end", "1 2  \r\n3", {1, 2, 3}},
+      {"comma before a line end", "1,\r\n2", {1, 0, 2}},
+      {"empty line", "\r\n5", {0, 5}},
+      {"text in a number field", "12abc,5", {12, 5}},
+      {"line feed inside", "1\n2,3", {12, 3}},
+      {"signs and exponents", "-1.5D+03 +2E1", {-1500, 20}},
+      {"0x1A ends a field", "12" + CTRL_Z + "34", {12}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    InputFile file(row.content);
+    std::vector<double> fields;
+    while (!file.at_end() && fields.size() < 10) fields.push_back(file.read_number_field());
+    EXPECT_EQ(row.expected, fields);
+  }
+}
+
+TEST(ReadNumberField, EmptyLastLineGivesZeroThenInputPastEnd) {
+  InputFile file(std::string("1 2\r\n\r\n"));
+  EXPECT_EQ(1, file.read_number_field());
+  EXPECT_EQ(2, file.read_number_field());
+  EXPECT_FALSE(file.at_end());
+  EXPECT_EQ(0, file.read_number_field());
+  EXPECT_EQ(62, error_number([&] { file.read_number_field(); }));
+}
+
+TEST(ReadNumberField, MixedWithTextFieldsAndLines) {
+  InputFile file(std::string("RFO,2451179.5\r\n\"Q\",7 8\r\nrest of line\r\n"));
+  EXPECT_EQ("RFO", file.read_text_field());
+  EXPECT_EQ(2451179.5, file.read_number_field());
+  EXPECT_EQ("Q", file.read_text_field());
+  EXPECT_EQ(7, file.read_number_field());
+  EXPECT_EQ(8, file.read_number_field());
+  std::string line;
+  file.read_line(line);
+  EXPECT_EQ("rest of line", line);
+  EXPECT_TRUE(file.at_end());
+}
+
+TEST(FieldReading, AtTheEndIsInputPastEndOfFile) {
+  const std::string contents[] = {"", CTRL_Z, CTRL_Z + "1,2"};
+  for (const std::string& content : contents) {
+    SCOPED_TRACE(content);
+    InputFile textFile(content);
+    EXPECT_EQ(62, error_number([&] { textFile.read_text_field(); }));
+    InputFile numberFile(content);
+    EXPECT_EQ(62, error_number([&] { numberFile.read_number_field(); }));
+  }
+  InputFile file(std::string("A,B\r\n"));
+  file.read_text_field();
+  file.read_text_field();
+  EXPECT_EQ(62, error_number([&] { file.read_text_field(); }));
+}
+
+// The same bytes read from a file on disk, in pieces, give the same lines as
+// from memory: lines and line ends that straddle the read buffer included.
+TEST(InputFileOnDisk, GivesTheSameLinesAsInMemory) {
+  std::string content;
+  content += std::string(65535, 'a') + "\r\n";  // CR LF across 64 KiB
+  content += std::string(70000, 'b') + "\r\n";  // longer than the buffer
+  content += std::string(65535 - 1, 'c') + std::string(1, '\0') + "d\r\n";
+  content += "e\nf\r\n";
+  for (int i = 0; i < 5000; ++i) content += "line " + std::to_string(i) + "\r\n";
+  content += "last";
+  const std::string afterEnd = CTRL_Z + "never read\r\n";
+
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("input_file_test_" + std::to_string(stamp));
+  std::filesystem::create_directory(dir);
+  const std::string name = (dir / "BIG.TXT").string();
+  {
+    std::ofstream out(name, std::ios::binary);
+    out << content << "\r\n" << afterEnd;
+  }
+
+  const Lines expected = lines_of(content);
+  ASSERT_EQ(5005u, expected.size());
+  EXPECT_EQ(std::string(65535, 'a'), expected[0]);
+  EXPECT_EQ(std::string(65535 - 1, 'c') + "d", expected[2]);
+  EXPECT_EQ("e\nf", expected[3]);
+  EXPECT_EQ("last", expected.back());
+  Lines fromDisk;
+  {
+    InputFile file(platform::open_for_reading(name));
+    fromDisk = all_lines(file);
+  }
+  // Line by line, so that a failure names the line instead of showing all.
+  ASSERT_EQ(expected.size(), fromDisk.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    SCOPED_TRACE(testing::Message() << "line " << i + 1);
+    ASSERT_EQ(expected[i].size(), fromDisk[i].size());
+    EXPECT_TRUE(expected[i] == fromDisk[i]);
+  }
+  std::filesystem::remove_all(dir);
+}
+
+}  // namespace

@@ -1,0 +1,301 @@
+// Tests of the platform layer and the file-system lookups, for both systems.
+#include "platform.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "files.h"
+#include "run_error.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+template <typename Call>
+int error_number(Call call) {
+  try {
+    call();
+  } catch (const RunError& error) {
+    return error.number();
+  }
+  return 0;
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A fresh directory with two ordinary files, a directory named like a file
+// and a directory holding one file:
+//   alpha.txt  Beta.DAT  gamma.txt/  CfgDir/Inner.Txt
+// The current directory is restored and every channel closed afterwards.
+class PlatformTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+    dir = fs::temp_directory_path() / ("platform_test_" + std::to_string(stamp));
+    fs::create_directory(dir);
+    write_file(dir / "alpha.txt", "first line\r\nsecond line\r\n");
+    write_file(dir / "Beta.DAT", "1 2 3\r\n");
+    fs::create_directory(dir / "gamma.txt");
+    fs::create_directory(dir / "CfgDir");
+    write_file(dir / "CfgDir" / "Inner.Txt", "inner\r\n");
+    savedDir = fs::current_path();
+  }
+
+  void TearDown() override {
+    try {
+      close_all();
+    } catch (const RunError&) {
+    }
+    fs::current_path(savedDir);
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+
+  std::string in_dir(const fs::path& relative) const { return (dir / relative).string(); }
+
+  fs::path dir;
+  fs::path savedDir;
+};
+
+TEST_F(PlatformTest, FindFileFindsOrdinaryFilesOnly) {
+  struct Row {
+    const char* pattern;  // inside the test directory
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"alpha.txt", "alpha.txt"},
+      {"ALPHA.TXT", "alpha.txt"},  // letters match in either case
+      {"beta.dat", "Beta.DAT"},    // the name as stored
+      {"*.DAT", "Beta.DAT"},
+      {"alph?.txt", "alpha.txt"},
+      {"?LPHA.*", "alpha.txt"},
+      {"B*", "Beta.DAT"},
+      {"a*a.txt", "alpha.txt"},
+      {"*.txt", "alpha.txt"},  // gamma.txt is a directory
+      {"gamma.txt", ""},
+      {"gam*", ""},
+      {"CfgDir", ""},
+      {"missing.txt", ""},
+      {"nodir/alpha.txt", ""},
+      {"CfgDir/inner.txt", "Inner.Txt"},  // in a subdirectory, without its path
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.pattern);
+    const std::string pattern = in_dir(fs::path(row.pattern).make_preferred());
+    EXPECT_EQ(row.expected, platform::find_file(pattern));
+    EXPECT_EQ(row.expected, find_file(pattern));
+  }
+  const std::string any = find_file(in_dir("*"));
+  EXPECT_TRUE(any == "alpha.txt" || any == "Beta.DAT") << any;
+}
+
+TEST_F(PlatformTest, FindFileWithoutAPathLooksInTheCurrentDirectory) {
+  fs::current_path(dir);
+  EXPECT_EQ("Beta.DAT", find_file("BETA.DAT"));
+  EXPECT_EQ("alpha.txt", find_file("*.TXT"));
+  EXPECT_EQ("", find_file("Inner.Txt"));
+}
+
+TEST_F(PlatformTest, CurrentDirIsTheFullPath) {
+  fs::current_path(dir);
+  const std::string here = current_dir();
+  EXPECT_EQ(fs::current_path().string(), here);
+  EXPECT_EQ(here, platform::current_dir());
+  EXPECT_EQ(dir.filename().string(), fs::path(here).filename().string());
+#ifdef _WIN32
+  ASSERT_GE(here.size(), 3u);
+  EXPECT_EQ(':', here[1]);
+  EXPECT_EQ('\\', here[2]);
+#else
+  EXPECT_EQ('/', here[0]);
+#endif
+}
+
+TEST_F(PlatformTest, CurrentDirOfTheRoot) {
+  fs::current_path(dir.root_path());
+#ifdef _WIN32
+  EXPECT_EQ(dir.root_name().string() + "\\", current_dir());  // D:\ form
+#else
+  EXPECT_EQ("/", current_dir());
+#endif
+}
+
+// putenv keeps the text itself, so the texts live as long as the program.
+char VALUE_VARIABLE[] = "SHAREDTEST_VALUE=Some value";
+char MIXED_VARIABLE[] = "SharedTest_Mixed=mixed";
+char PREFIX_VARIABLE[] = "SHAREDTEST_AB=2";
+char EQUALS_VARIABLE[] = "SHAREDTEST_EQ=a=b";
+
+TEST_F(PlatformTest, EnvironmentValueMatchesTheNameExactly) {
+  ASSERT_EQ(0, putenv(VALUE_VARIABLE));
+  ASSERT_EQ(0, putenv(MIXED_VARIABLE));
+  ASSERT_EQ(0, putenv(PREFIX_VARIABLE));
+  ASSERT_EQ(0, putenv(EQUALS_VARIABLE));
+  struct Row {
+    const char* name;
+    const char* expected;
+  };
+  const Row rows[] = {
+      {"SHAREDTEST_VALUE", "Some value"},
+      {"shareDtest_value", ""},
+      {"SharedTest_Mixed", "mixed"},
+      {"SHAREDTEST_MIXED", ""},  // the environment holds it in mixed case
+      {"SHAREDTEST_A", ""},      // a prefix of SHAREDTEST_AB
+      {"SHAREDTEST_ABC", ""},
+      {"SHAREDTEST_EQ", "a=b"},
+      {"SHAREDTEST_UNSET", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(row.expected, env_value(row.name));
+    EXPECT_EQ(row.expected, platform::environment_value(row.name));
+  }
+}
+
+TEST_F(PlatformTest, EnvValueRefusesBadNames) {
+  const char* const names[] = {"", " ", "A B", "SHAREDTEST_VALUE ", " PATH", "A=B", "=", "=C:"};
+  for (const char* name : names) {
+    SCOPED_TRACE(testing::Message() << '"' << name << '"');
+    EXPECT_EQ(5, error_number([&] { env_value(name); }));
+  }
+}
+
+TEST_F(PlatformTest, DeleteFilesDeletesExactlyTheNamedFile) {
+  write_file(dir / "x.tmp", "x");
+  write_file(dir / "a1.tmp", "1");
+  write_file(dir / "a2.tmp", "2");
+
+  delete_files(in_dir("x.tmp"));
+  EXPECT_FALSE(fs::exists(dir / "x.tmp"));
+  EXPECT_EQ(53, error_number([&] { delete_files(in_dir("x.tmp")); }));
+
+  // Wildcards are ordinary characters: no file has these names.
+  EXPECT_EQ(53, error_number([&] { delete_files(in_dir("a*.tmp")); }));
+  EXPECT_EQ(53, error_number([&] { delete_files(in_dir("a?.tmp")); }));
+  EXPECT_EQ(53, error_number([&] { delete_files(in_dir("*")); }));
+  EXPECT_TRUE(fs::exists(dir / "a1.tmp"));
+  EXPECT_TRUE(fs::exists(dir / "a2.tmp"));
+  EXPECT_TRUE(fs::exists(dir / "alpha.txt"));
+
+  EXPECT_EQ(53, error_number([&] { platform::delete_file(in_dir("x.tmp")); }));
+  platform::delete_file(in_dir("a1.tmp"));
+  EXPECT_FALSE(fs::exists(dir / "a1.tmp"));
+  EXPECT_TRUE(fs::exists(dir / "a2.tmp"));
+}
+
+TEST_F(PlatformTest, ResolveNameNocaseFindsTheStoredName) {
+  struct Row {
+    const char* path;
+    const char* posixExpected;  // on Windows every name resolves as given
+  };
+  const Row rows[] = {
+      {"Beta.DAT", "Beta.DAT"},
+      {"BETA.dat", "Beta.DAT"},
+      {"cfgdir", "CfgDir"},
+      {"CFGDIR/INNER.TXT", "CfgDir/Inner.Txt"},
+      {"CfgDir/inner.txt", "CfgDir/Inner.Txt"},
+      {"nothing.dat", "nothing.dat"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    const std::string given = in_dir(fs::path(row.path).make_preferred());
+#ifdef _WIN32
+    const std::string expected = given;
+#else
+    const std::string expected = in_dir(row.posixExpected);
+#endif
+    EXPECT_EQ(expected, platform::resolve_name_nocase(given));
+  }
+}
+
+TEST_F(PlatformTest, OpenFailuresGiveTheirErrorNumbers) {
+  struct Row {
+    const char* path;
+    int inputError;
+    int outputError;
+  };
+  const Row rows[] = {
+      {"missing.txt", 53, 0},
+      {"nodir/x.txt", 76, 76},
+      {"alpha.txt/x.txt", 76, 76},  // a file where a directory should be
+      {"gamma.txt", 75, 75},        // a directory
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.path);
+    const std::string name = in_dir(fs::path(row.path).make_preferred());
+    EXPECT_EQ(row.inputError, error_number([&] { open_input(1, name); }));
+    EXPECT_EQ(row.inputError,
+              error_number([&] { platform::close_file(platform::open_for_reading(name)); }));
+    EXPECT_EQ(row.outputError, error_number([&] { open_output(2, name); }));
+    close_all();
+    EXPECT_EQ(row.outputError,
+              error_number([&] { platform::close_file(platform::create_for_writing(name)); }));
+  }
+}
+
+TEST_F(PlatformTest, OpenInputReadsTheFile) {
+  InputFile& in = open_input(1, in_dir("alpha.txt"));
+  std::string line;
+  in.read_line(line);
+  EXPECT_EQ("first line", line);
+  in.read_line(line);
+  EXPECT_EQ("second line", line);
+  EXPECT_TRUE(in.at_end());
+  close_all();
+
+  // The channel can be opened again after close_all.
+  InputFile& again = open_input(1, in_dir("Beta.DAT"));
+  EXPECT_EQ(1, again.read_number_field());
+}
+
+TEST_F(PlatformTest, OpenOutputEmptiesOrCreatesTheFile) {
+  OutputChannel& existing = open_output(2, in_dir("alpha.txt"));
+  existing.write_text("X", Ending::END_LINE);
+  OutputChannel& created = open_output(3, in_dir("NEW.POS"));
+  created.write_double(2451545.0, Ending::END_LINE);
+  close_all();
+  EXPECT_EQ("X\r\n", read_file(dir / "alpha.txt"));
+  EXPECT_EQ(" 2451545 \r\n", read_file(dir / "NEW.POS"));
+}
+
+TEST_F(PlatformTest, CreateForWritingWritesBytes) {
+  const std::string name = in_dir("RAW.BIN");
+  const platform::FileHandle file = platform::create_for_writing(name);
+  const std::string bytes = std::string("A\r\n\0", 4) + "\x1A" + "B\n";
+  platform::write_bytes(file, bytes.data(), bytes.size());
+  platform::close_file(file);
+  EXPECT_EQ(bytes, read_file(dir / "RAW.BIN"));
+
+  const platform::FileHandle again = platform::open_for_reading(name);
+  char buffer[16];
+  EXPECT_EQ(bytes.size(), platform::read_bytes(again, buffer, sizeof buffer));
+  EXPECT_EQ(bytes, std::string(buffer, bytes.size()));
+  EXPECT_EQ(0u, platform::read_bytes(again, buffer, sizeof buffer));
+  platform::close_file(again);
+}
+
+TEST(PlatformNames, LineEndAndSeparator) {
+#ifdef _WIN32
+  EXPECT_EQ("\r\n", platform::CONSOLE_LINE_END);
+  EXPECT_EQ('\\', platform::PATH_SEPARATOR);
+#else
+  EXPECT_EQ("\n", platform::CONSOLE_LINE_END);
+  EXPECT_EQ('/', platform::PATH_SEPARATOR);
+#endif
+}
+
+}  // namespace
