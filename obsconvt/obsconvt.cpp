@@ -1,0 +1,155 @@
+// OBSCONVT: the table search, the dialogue and the order of the run's steps.
+#include "obsconvt.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "console.h"
+#include "files.h"
+#include "observation_records.h"
+#include "output_lines.h"
+#include "platform.h"
+#include "text.h"
+
+namespace {
+
+enum class Section { OPTICAL, RADAR };
+
+constexpr std::string_view OBSCODES_FILE = "OBSCODES.DIS";
+constexpr std::string_view LEAPSECS_FILE = "LEAPSECS.DAT";
+constexpr std::string_view DUT1_FILE = "DUT1.DAT";
+constexpr std::string_view RESIDUALS_FILE = "MILRESID.DAT";
+constexpr std::string_view PROGRAM_FILE = "OBSCONVT.EXE";
+constexpr std::string_view POSIX_PROGRAM_FILE = "OBSCONVT";
+constexpr std::string_view INSTALL_DIR_VARIABLE = "VERAN100DIR";
+constexpr std::string_view USER_DIR = "USERDATA";
+constexpr std::int32_t FIRST_OBSERVATION_NUMBER = 3;  // the first line gets 4
+
+// True when an ordinary file of this name (in capitals) is in the current
+// directory, whatever the case of its name there.
+bool file_here(std::string_view name) { return equal(upper(find_file(std::string(name))), name); }
+
+// The program's own file: OBSCONVT.EXE, and on POSIX systems, where programs
+// carry no extension, OBSCONVT too.
+bool program_file_here() {
+  if (file_here(PROGRAM_FILE)) return true;
+  return platform::PATH_SEPARATOR == '/' && file_here(POSIX_PROGRAM_FILE);
+}
+
+// A table file below `tableDir`, taken in whatever case its name has on disk.
+std::string table_file(const std::string& tableDir, std::string_view name) {
+  return platform::resolve_name_nocase(tableDir + std::string(name));
+}
+
+// Writes the prompt, waits for one of the two letters and shows it.
+char answer_by_key(std::string_view prompt, char first, char second) {
+  OutputChannel& screen = console();
+  screen.write_text(prompt, Ending::CONTINUE);
+  const char letter = await_letter(first, second);
+  screen.write_text(std::string(1, letter), Ending::END_LINE);
+  return letter;
+}
+
+}  // namespace
+
+std::string find_table_dir() {
+  const std::string separator(1, platform::PATH_SEPARATOR);
+  std::string tableDir;
+  if (equal(right(upper(current_dir()), static_cast<int>(USER_DIR.size())), USER_DIR)) {
+    tableDir = ".." + separator;
+  } else if (!program_file_here()) {
+    tableDir = env_value(INSTALL_DIR_VARIABLE) + separator;
+  }
+  // A table in the current directory wins over every other place.
+  if (file_here(OBSCODES_FILE)) {
+    tableDir.clear();
+  } else {
+    tableDir += "CFG" + separator;
+  }
+  return tableDir;
+}
+
+ResidualSums convert_observations(InputFile& input, OutputChannel& tmp, OutputChannel& residuals,
+                                  const ConversionSettings& settings) {
+  const ObservatoryTable& observatories = *settings.observatories;
+  const TimeScaleTable& offsets = *settings.offsets;
+  std::string line;
+  for (int i = 0; i < HEADER_LINES; ++i) input.read_line(line);
+
+  std::int32_t observationNumber = FIRST_OBSERVATION_NUMBER;
+  ResidualSums sums;
+  Section section = Section::OPTICAL;
+  while (!input.at_end()) {
+    input.read_line(line);
+    if (equal(left(line, 1), "!")) {
+      // The radar section: a "!" line and one more line of column titles.
+      section = Section::RADAR;
+      input.read_line(line);
+      input.read_line(line);
+    }
+    if (section == Section::OPTICAL) {
+      OpticalRecord record =
+          decode_optical(line, observationNumber, settings.scale, offsets, observatories);
+      const double quality = quality_figure(record);
+      judge(record, quality, settings.discardPoor);
+      write_optical_lines(record, quality, observatories.entry(record.station), tmp, residuals);
+      sums.add(record);
+    } else {
+      const RadarRecord record = decode_radar(line, offsets, observatories);
+      write_radar_line(record, observatories.entry(record.station1),
+                       observatories.entry(record.station2), tmp);
+    }
+  }
+  return sums;
+}
+
+void run_obsconvt() {
+  const std::string tableDir = find_table_dir();
+  ObservatoryTable observatories;
+  observatories.load(open_input(1, table_file(tableDir, OBSCODES_FILE)));
+  close_all();
+
+  const std::string inputName = ask("Input DataFile ");
+  const std::string baseName = ask("Output .POS File ");
+  const std::string tempName = baseName + ".TMP";
+  const std::string sortedName = baseName + ".TP2";
+  ConversionSettings settings;
+  settings.discardPoor = answer_by_key("Discard poor observations ? (Y or N)  ", 'Y', 'N') == 'Y';
+  console().write_text("", Ending::END_LINE);
+  settings.scale = answer_by_key("Time as TT (T) or UT (U) ?  ", 'T', 'U') == 'T' ? TimeScale::TT
+                                                                                  : TimeScale::UT;
+
+  TimeScaleTable offsets;
+  if (settings.scale == TimeScale::TT) {
+    offsets.load(open_input(1, table_file(tableDir, LEAPSECS_FILE)), TT_MINUS_TAI_SECONDS);
+  } else {
+    offsets.load(open_input(1, table_file(tableDir, DUT1_FILE)), 0);
+  }
+  close_all();
+  settings.observatories = &observatories;
+  settings.offsets = &offsets;
+
+  InputFile& input = open_input(1, inputName);
+  OutputChannel& tmp = open_output(2, tempName);
+  OutputChannel& residuals = open_output(3, std::string(RESIDUALS_FILE));
+  const ResidualSums sums = convert_observations(input, tmp, residuals, settings);
+  close_all();
+
+  // Each file is opened in its own statement: the order of the opens decides
+  // which files exist when one of them fails.
+  InputFile& unsorted = open_input(1, tempName);
+  OutputChannel& sorted = open_output(2, sortedName);
+  sort_by_date(unsorted, sorted);
+  close_all();
+
+  InputFile& sortedInput = open_input(2, sortedName);
+  OutputChannel& pos = open_output(3, baseName + ".POS");
+  write_pos_file(sortedInput, pos, baseName, settings.scale);
+  close_all();
+
+  console().write_text("", Ending::END_LINE);
+  write_report(console(), sums);
+
+  delete_files(tempName);
+  delete_files(sortedName);
+}

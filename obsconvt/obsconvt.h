@@ -1,0 +1,42 @@
+// OBSCONVT: converts a NeoDys observation file into a .POS file of
+// topocentric observations, a residual listing and an RMS report.
+#pragma once
+
+#include <string>
+
+#include "input_file.h"
+#include "observatory_table.h"
+#include "output.h"
+#include "residual_stats.h"
+#include "time_scale_table.h"
+
+/// Number of header lines at the top of an observation file.
+constexpr int HEADER_LINES = 7;
+
+/// The directory prefix of the reference tables: "" when OBSCODES.DIS lies in
+/// the current directory; otherwise "CFG/" under the parent directory when the
+/// current one ends in USERDATA (in any case), under the current directory
+/// when the program's own file lies there, else under VERAN100DIR (the root
+/// when it is unset). Uses the platform's path separator.
+std::string find_table_dir();
+
+/// What the pass over the observation file works with.
+struct ConversionSettings {
+  bool discardPoor = false;
+  TimeScale scale = TimeScale::TT;
+  const ObservatoryTable* observatories = nullptr;
+  const TimeScaleTable* offsets = nullptr;
+};
+
+/// The pass over an observation file: skips the header lines, writes a .TMP
+/// line for each optical line (and its MILRESID.DAT line) and, after the first
+/// line beginning with "!" and the line after it, a .TMP line for each radar
+/// line. Returns the residual sums of the accepted optical observations.
+/// Throws RunError 62 when a header line or a line after a "!" line is missing.
+ResidualSums convert_observations(InputFile& input, OutputChannel& tmp, OutputChannel& residuals,
+                                  const ConversionSettings& settings);
+
+/// The whole program: the table search, the dialogue, the conversion, the
+/// sort, the .POS file, the report and the removal of the temporary files.
+/// Throws RunError for any failed step, leaving what was written.
+void run_obsconvt();

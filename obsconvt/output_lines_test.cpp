@@ -1,0 +1,185 @@
+// Tests of the .TMP, MILRESID.DAT and .POS lines and of the date sort.
+#include "output_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+constexpr std::string_view FILE_LINE_END = "\r\n";
+
+// Two file channels collecting their bytes.
+struct Files {
+  StringSink tmpSink, residualSink;
+  OutputChannel tmp{tmpSink, false, FILE_LINE_END};
+  OutputChannel residuals{residualSink, false, FILE_LINE_END};
+};
+
+Observatory site(double site1, double site2, double site3) {
+  Observatory observatory;
+  observatory.site1 = site1;
+  observatory.site2 = site2;
+  observatory.site3 = site3;
+  return observatory;
+}
+
+OpticalRecord optical(double jd) {
+  OpticalRecord record;
+  record.number = 4;
+  record.jd = jd;
+  record.ra = 12.3456789;
+  record.dec = -5.5;
+  record.raResidual = -0.25;
+  record.decResidual = 1.5;
+  return record;
+}
+
+TEST(OpticalLines, TmpAndResidualLines) {
+  struct Row {
+    const char* what;
+    double jd, quality;
+    const char* tmp;
+    const char* residuals;
+  };
+  const Row rows[] = {
+      {"accepted", 2453019.75, 0.5,
+       " 2453019.750000  12.3456789  -5.500000   0.50  0.100000 -0.200000 300.50000\r\n",
+       "     4  2453019.750000   -0.250   1.500\r\n"},
+      {"rejected", -2453019.75, 0.5,
+       "-2453019.750000  12.3456789  -5.500000   0.50  0.100000 -0.200000 300.50000\r\n",
+       "     4 -2453019.750000   -0.250   1.500\r\n"},
+      {"quality too wide for its field", 2453019.75, 1234.5,
+       " 2453019.750000  12.3456789  -5.500000 %1234.50  0.100000 -0.200000 300.50000\r\n",
+       "     4  2453019.750000   -0.250   1.500\r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Files files;
+    write_optical_lines(optical(row.jd), row.quality, site(0.1, -0.2, 300.5), files.tmp,
+                        files.residuals);
+    EXPECT_EQ(row.tmp, files.tmpSink.text);
+    EXPECT_EQ(row.residuals, files.residualSink.text);
+  }
+}
+
+TEST(OpticalLines, FirstErosObservation) {
+  // 1893 10 29.4132 at Harvard (802), in UT.
+  OpticalRecord record;
+  record.number = 4;
+  record.jd = 2412736.5 + 29.4132;
+  record.ra = (8.0 / 100 + 6) + 59.32 / 10000;
+  record.dec = (39.0 / 100 + 53) + 4.2 / 10000;
+  record.raResidual = -0.346;
+  record.decResidual = 1.002;
+  Files files;
+  write_optical_lines(record, 5.0, site(0.739802, 0.670574, 288.87164), files.tmp, files.residuals);
+  EXPECT_EQ(" 2412765.913200   6.0859320 +53.390420   5.00  0.739802  0.670574 288.87164\r\n",
+            files.tmpSink.text);
+  EXPECT_EQ("     4  2412765.913200   -0.346   1.002\r\n", files.residualSink.text);
+}
+
+RadarRecord radar(RadarKind kind, double value, int sign) {
+  RadarRecord record;
+  record.kind = kind;
+  record.jd = 2451545.0;
+  record.value = value;
+  record.sign = static_cast<std::int16_t>(sign);
+  record.scaledAccuracy = 0.5;
+  return record;
+}
+
+TEST(RadarLine, RangeAndRateLayouts) {
+  // Columns 1-31 date and negated value, 32-39 the kind, 40-48 the accuracy,
+  // then both stations' site constants.
+  const std::string tail = "  0.5000  0.949577  0.312734 293.24692  0.10000 -0.20000 300.5000\r\n";
+  struct Row {
+    const char* what;
+    RadarRecord record;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {"range", radar(RadarKind::RANGE, 12.3456789, 0),
+       " 2451545.000000  -12.345678900  0      " + tail},
+      {"rate towards us", radar(RadarKind::RATE, 2.512273394, -1),
+       " 2451545.000000   -2.512273394 -1      " + tail},
+      {"rate away", radar(RadarKind::RATE, 0.000453175, 1),
+       " 2451545.000000   -0.000453175  1      " + tail},
+      {"rate of zero is written without a minus", radar(RadarKind::RATE, 0, 0),
+       " 2451545.000000    0.000000000  0      " + tail},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    Files files;
+    write_radar_line(row.record, site(0.949577, 0.312734, 293.24692), site(0.1, -0.2, 300.5),
+                     files.tmp);
+    EXPECT_EQ(row.expected, files.tmpSink.text);
+    EXPECT_EQ(106u, files.tmpSink.text.size());
+  }
+}
+
+TEST(RadarLine, WideValueShiftsTheKindButNotTheAccuracy) {
+  // A negated value that needs 6 positions where the field has 4 overflows
+  // and pushes the kind to columns 35-36; the tab still reaches column 40.
+  Files files;
+  write_radar_line(radar(RadarKind::RANGE, 12345.5, 0), site(0, 0, 0), site(0, 0, 0), files.tmp);
+  EXPECT_EQ(
+      " 2451545.000000 %-12345.500000000  0   "
+      "  0.5000  0.000000  0.000000   0.00000  0.00000  0.00000   0.0000\r\n",
+      files.tmpSink.text);
+}
+
+std::string sorted(const std::string& content) {
+  InputFile from(content);
+  StringSink sink;
+  OutputChannel to(sink, false, FILE_LINE_END);
+  sort_by_date(from, to);
+  return sink.text;
+}
+
+TEST(SortByDate, OrdersFromTheSecondCharacterAndKeepsTies) {
+  EXPECT_EQ(
+      " 2453019.750000 1\r\n"
+      "-2453019.750000 1\r\n"
+      "-2453019.750000 2\r\n"
+      " 2453019.750000 2\r\n"
+      " 2453020.500000 1\r\n",
+      sorted(" 2453020.500000 1\r\n"
+             "-2453019.750000 2\r\n"
+             " 2453019.750000 1\r\n"
+             " 2453019.750000 2\r\n"
+             "-2453019.750000 1\r\n"));
+}
+
+TEST(SortByDate, ComparesPlainBytes) {
+  // Bytes above 0x7F sort after ASCII, and capitals before small letters.
+  EXPECT_EQ("xB\r\nxa\r\nx\xE9\r\n", sorted("x\xE9\r\nxa\r\nxB\r\n"));
+  EXPECT_EQ("", sorted(""));
+}
+
+std::string pos_file(const std::string& sortedContent, TimeScale scale) {
+  InputFile from(sortedContent);
+  StringSink sink;
+  OutputChannel pos(sink, false, FILE_LINE_END);
+  write_pos_file(from, pos, "433", scale);
+  return sink.text;
+}
+
+TEST(PosFile, HeaderBodyAndEndLine) {
+  EXPECT_EQ(
+      "Topocentric Observations of 433\r\n"
+      "-1 from NeoDys Database (Time is TT)\r\n"
+      "2 in the format hh.mmsssss dd.mmssss\r\n"
+      " 2453019.750000 a\r\n"
+      "-2453020.750000 b\r\n"
+      "0\r\n",
+      pos_file(" 2453019.750000 a\r\n-2453020.750000 b\r\n", TimeScale::TT));
+  EXPECT_EQ(
+      "Topocentric Observations of 433\r\n"
+      "-1 from NeoDys Database (Time is UT)\r\n"
+      "2 in the format hh.mmsssss dd.mmssss\r\n"
+      "0\r\n",
+      pos_file("", TimeScale::UT));
+}
+
+}  // namespace
