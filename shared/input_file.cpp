@@ -1,6 +1,8 @@
 // Reading text files: whole lines, separated fields and the end test.
 #include "input_file.h"
 
+#include <cstring>
+
 #include "run_error.h"
 #include "text.h"
 
@@ -63,17 +65,16 @@ void InputFile::read_line(std::string& line) {
   require_more();
   line.clear();
   for (;;) {
-    // Take the run of ordinary bytes in the buffer at once.
-    const std::size_t start = position_;
-    std::size_t stop = start;
-    const std::size_t size = buffer_.size();
-    while (stop < size) {
-      const char c = buffer_[stop];
-      if (c == CR || c == END_OF_TEXT || c == '\0') break;
-      ++stop;
+    // Take the run of ordinary bytes in the buffer at once: up to the first
+    // CR, Ctrl-Z or 0x00, whichever comes first.
+    const char* start = buffer_.data() + position_;
+    const char* stop = buffer_.data() + buffer_.size();
+    for (const char special : {CR, END_OF_TEXT, '\0'}) {
+      const void* found = std::memchr(start, special, static_cast<std::size_t>(stop - start));
+      if (found) stop = static_cast<const char*>(found);
     }
-    line.append(buffer_, start, stop - start);
-    position_ = stop;
+    line.append(start, stop);
+    position_ = static_cast<std::size_t>(stop - buffer_.data());
     const int c = peek();  // refills the buffer when the run reached its end
     if (c == END) return;
     if (c == CR) {

@@ -1,6 +1,8 @@
 // Numbers to text: decimal digits, free-form numbers and picture masks.
 #include "number_text.h"
 
+#include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -12,6 +14,28 @@ namespace {
 // Significant digits taken from a double, and those a free-form number shows.
 constexpr int DOUBLE_DIGITS = 16;
 constexpr int FREE_FORM_DIGITS = 15;
+// Powers of ten that fit 64 bits, and the largest scale the exact digits use.
+constexpr std::uint64_t POWERS[20] = {1ULL,
+                                      10ULL,
+                                      100ULL,
+                                      1000ULL,
+                                      10000ULL,
+                                      100000ULL,
+                                      1000000ULL,
+                                      10000000ULL,
+                                      100000000ULL,
+                                      1000000000ULL,
+                                      10000000000ULL,
+                                      100000000000ULL,
+                                      1000000000000ULL,
+                                      10000000000000ULL,
+                                      100000000000000ULL,
+                                      1000000000000000ULL,
+                                      10000000000000000ULL,
+                                      100000000000000000ULL,
+                                      1000000000000000000ULL,
+                                      10000000000000000000ULL};
+constexpr int MAX_EXACT_SCALE = 22;  // m * 10^22 < 2^53 * 2^74 fits 128 bits
 // The widest field a mask may hold.
 constexpr int MAX_FIELD_WIDTH = 24;
 // More missing positions than this switch an overflowing field to exponent form.
@@ -63,6 +87,85 @@ void append_fraction(const DigitString& number, int places, int decimals, std::s
   }
 }
 
+// Sets `number` to the digits of `q` times 10 to the power `exponent`.
+void set_digits(std::uint64_t q, int exponent, DigitString& number) {
+  number.count = static_cast<int>(
+      std::to_chars(number.digits, number.digits + DigitString::CAPACITY, q).ptr - number.digits);
+  number.exponent = exponent;
+  drop_trailing_zeros(number);
+}
+
+// The 16 significant digits of a positive double by integer arithmetic: the
+// double is m * 2^q exactly, so m * 10^s / 2^-q, with its remainder, gives the
+// digits and tells which way to round. Covers the doubles from about 1E-6 to
+// 9E18, subnormals and larger or smaller values excepted; false for the rest.
+bool exact_digits(double magnitude, DigitString& number) {
+  const std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
+  const int biased = static_cast<int>(bits >> 52);
+  if (biased == 0) return false;  // subnormal
+  const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52);
+  const int q = biased - 1075;  // magnitude = m * 2^q
+
+  if (q >= 0) {
+    if (q > 10) return false;  // the value would not fit 63 bits
+    const std::uint64_t n = m << q;
+    int count = 1;
+    while (count < 20 && n >= POWERS[count]) ++count;
+    if (count <= DOUBLE_DIGITS) {
+      set_digits(n, 0, number);
+      return true;
+    }
+    int dropped = count - DOUBLE_DIGITS;
+    std::uint64_t kept = n / POWERS[dropped];
+    if (2 * (n % POWERS[dropped]) >= POWERS[dropped]) ++kept;
+    set_digits(kept, dropped, number);
+    return true;
+  }
+
+  const int k = -q;
+  // The scale s that puts 16 digits before the point, estimated from the
+  // binary exponent and then corrected.
+  int s = DOUBLE_DIGITS - 1 - static_cast<int>(std::floor((52 + q) * 0.30102999566398120));
+  for (int tries = 0; tries < 3; ++tries) {
+    if (s < 0 || s > MAX_EXACT_SCALE || k >= 127) return false;
+    const unsigned __int128 product =
+        s <= 19 ? static_cast<unsigned __int128>(m) * POWERS[s]
+                : static_cast<unsigned __int128>(m) * POWERS[19] * POWERS[s - 19];
+    std::uint64_t whole = static_cast<std::uint64_t>(product >> k);
+    if (whole >= POWERS[DOUBLE_DIGITS]) {
+      --s;
+      continue;
+    }
+    if (whole < POWERS[DOUBLE_DIGITS - 1]) {
+      ++s;
+      continue;
+    }
+    const unsigned __int128 rest = product - (static_cast<unsigned __int128>(whole) << k);
+    if (rest >= (static_cast<unsigned __int128>(1) << (k - 1))) ++whole;
+    set_digits(whole, -s, number);
+    return true;
+  }
+  return false;
+}
+
+// The 16 significant digits of a positive double from its whole decimal
+// expansion (at most 767 significant digits), rounded half up.
+void expanded_digits(double magnitude, DigitString& number) {
+  char text[800];
+  const char* end = std::to_chars(text, text + sizeof text, magnitude,
+                                  std::chars_format::scientific, 780)
+                        .ptr;
+  const char* e = std::find(static_cast<const char*>(text), end, 'e');
+  int exponent = 0;
+  std::from_chars(e + 1 + (e[1] == '+'), end, exponent);
+  // d.ddd...: the first digit, then the point, then the rest.
+  std::uint64_t kept = static_cast<std::uint64_t>(text[0] - '0');
+  const char* next = text + 2;
+  for (int i = 1; i < DOUBLE_DIGITS; ++i) kept = kept * 10 + static_cast<std::uint64_t>(*next++ - '0');
+  if (next < e && *next >= '5') ++kept;
+  set_digits(kept, exponent - (DOUBLE_DIGITS - 1), number);
+}
+
 bool starts_field(std::string_view mask, std::size_t at) {
   return at < mask.size() &&
          (mask[at] == '#' || (mask[at] == '.' && at + 1 < mask.size() && mask[at + 1] == '#'));
@@ -71,26 +174,20 @@ bool starts_field(std::string_view mask, std::size_t at) {
 }  // namespace
 
 DigitString to_digits(double value) {
-  DigitString number;
   if (!std::isfinite(value)) throw RunError(OVERFLOW_ERROR);
+  DigitString number;
   if (value == 0) return number;
-  // Scientific form with 16 significant digits: d.ddddddddddddddde+XX,
-  // correctly rounded from the exact binary value.
-  char text[40];
-  const char* end =
-      std::to_chars(text, text + sizeof text, std::fabs(value), std::chars_format::scientific,
-                    DOUBLE_DIGITS - 1)
-          .ptr;
+  if (!exact_digits(std::fabs(value), number)) expanded_digits(std::fabs(value), number);
   number.negative = value < 0;
-  number.count = 0;
-  const char* c = text;
-  for (; c < end && *c != 'e'; ++c) {
-    if (*c != '.') number.digits[number.count++] = *c;
-  }
-  int exponent = 0;
-  std::from_chars(c + 1 + (c[1] == '+'), end, exponent);
-  number.exponent = exponent - (number.count - 1);
-  drop_trailing_zeros(number);
+  return number;
+}
+
+DigitString to_digits_by_expansion(double value) {
+  if (!std::isfinite(value)) throw RunError(OVERFLOW_ERROR);
+  DigitString number;
+  if (value == 0) return number;
+  expanded_digits(std::fabs(value), number);
+  number.negative = value < 0;
   return number;
 }
 

@@ -23,9 +23,13 @@ struct DigitString {
   std::string_view text() const { return std::string_view(digits, count); }
 };
 
-/// The magnitude of `value` rounded to 16 significant digits, with its sign.
-/// Zero and negative zero give "0" with a plus sign.
+/// The magnitude of `value` rounded to 16 significant digits (an exact half
+/// rounds up), with its sign. Zero and negative zero give "0" with a plus
+/// sign. Throws RunError 6 for an infinite or undefined value.
 DigitString to_digits(double value);
+/// The same digits taken from the whole decimal expansion of the double: the
+/// slow way, used where to_digits cannot use integer arithmetic.
+DigitString to_digits_by_expansion(double value);
 /// The exact digits of an integer.
 DigitString to_digits(std::int32_t value);
 /// Rounds to `count` significant digits, half up on the digit text: the

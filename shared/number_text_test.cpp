@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
 #include <cstdint>
 #include <string>
@@ -102,6 +103,61 @@ TEST(ToDigits, DoublesGiveSixteenDigitsRoundedHalfUp) {
     const DigitString number = to_digits(row.value);
     EXPECT_EQ(row.expected, describe(number));
     EXPECT_EQ(number.exponent + number.count, number.integer_digits());
+  }
+}
+
+TEST(ToDigits, ExactHalvesRoundUp) {
+  struct Row {
+    double value;
+    const char* expected;
+  };
+  const Row rows[] = {
+      // 1234567890123456.5 and 0.5 + 2^-53 ... are exact in a double; the
+      // first lies exactly halfway at the 17th digit.
+      {1234567890123456.5, "1234567890123457 e=0"},
+      {-1234567890123456.5, "-1234567890123457 e=0"},
+      // 2^60 = 1152921504606846976: the dropped "976" rounds up.
+      {1152921504606846976.0, "1152921504606847 e=3"},
+      // 2^63 = 9223372036854775808: "808" rounds up.
+      {9223372036854775808.0, "9223372036854776 e=3"},
+      // 10^16 - 2 = 9999999999999998, exact: 16 digits kept.
+      {9999999999999998.0, "9999999999999998 e=0"},
+      // 2^-20 = 9.5367431640625E-7 has only 14 significant digits.
+      {0.00000095367431640625, "95367431640625 e=-20"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << row.value);
+    EXPECT_EQ(row.expected, describe(to_digits(row.value)));
+    EXPECT_EQ(row.expected, describe(to_digits_by_expansion(row.value)));
+  }
+}
+
+TEST(ToDigits, IntegerArithmeticAgreesWithTheWholeExpansion) {
+  // Doubles spread over every binary exponent, and many ordinary values.
+  std::uint64_t state = 88172645463325252ULL;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  std::vector<double> values;
+  for (int i = 0; i < 200000; ++i) {
+    const std::uint64_t bits = next() & ~(std::uint64_t{0x7FF} << 52);
+    const std::uint64_t exponent = 1023 - 40 + next() % 110;  // about 1E-12 to 1E21
+    values.push_back(std::bit_cast<double>(bits | (exponent << 52)));
+  }
+  for (int i = 0; i < 100000; ++i) {
+    values.push_back(static_cast<double>(next() % 100000000000ULL) / 1000000.0);
+    values.push_back(static_cast<double>(next() % 10000000000ULL) / 1e10);
+  }
+  for (const double value : values) {
+    const std::string fast = describe(to_digits(value));
+    const std::string slow = describe(to_digits_by_expansion(value));
+    if (fast != slow) {
+      ADD_FAILURE() << value << ": " << fast << " against " << slow;
+      break;
+    }
   }
 }
 
