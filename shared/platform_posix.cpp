@@ -178,6 +178,8 @@ void Keyboard::install_restorers() {
 }  // namespace
 
 FileHandle open_for_reading(const std::string& name) {
+  // A name holding a 0x00 names no file: the system would cut it short.
+  if (name.find('\0') != std::string::npos) throw RunError(FILE_NOT_FOUND);
   const int file = open(name.c_str(), O_RDONLY | O_CLOEXEC);
   if (file < 0) fail(errno, name);
   struct stat info;
@@ -189,6 +191,7 @@ FileHandle open_for_reading(const std::string& name) {
 }
 
 FileHandle create_for_writing(const std::string& name) {
+  if (name.find('\0') != std::string::npos) throw RunError(PATH_FILE_ACCESS);
   const int file = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (file < 0) fail(errno, name);
   return file;
@@ -301,10 +304,12 @@ bool console_read_line(std::string& line) {
   while (in.fill(false)) {
     any = true;
     const int c = in.take();
-    if (c == '\n') break;
+    if (c == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();  // CR LF
+      break;
+    }
     line += static_cast<char>(c);
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
   return any;
 }
 

@@ -247,6 +247,16 @@ TEST_F(PlatformTest, OpenFailuresGiveTheirErrorNumbers) {
   }
 }
 
+TEST_F(PlatformTest, NamesThatCannotNameAFile) {
+  // An empty answer names no file to read, on every system; a 0x00 would
+  // cut the name short, so that two names could open the same file.
+  EXPECT_EQ(53, error_number([&] { open_input(1, ""); }));
+  EXPECT_EQ(53, error_number([&] { open_input(1, in_dir("alpha.txt") + std::string(1, '\0')); }));
+  EXPECT_EQ(75, error_number([&] { open_output(2, in_dir("new") + std::string(1, '\0') + "x"); }));
+  close_all();
+  EXPECT_FALSE(fs::exists(in_dir("new")));
+}
+
 TEST_F(PlatformTest, OpenInputReadsTheFile) {
   InputFile& in = open_input(1, in_dir("alpha.txt"));
   std::string line;

@@ -114,6 +114,9 @@ bool is_modifier(WORD key) {
 }  // namespace
 
 FileHandle open_for_reading(const std::string& name) {
+  // An empty name, or one holding a 0x00, names no file (the system would
+  // take the first as a path and cut the second short).
+  if (name.empty() || name.find('\0') != std::string::npos) throw RunError(FILE_NOT_FOUND);
   const HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) fail_lookup(GetLastError());
@@ -121,6 +124,7 @@ FileHandle open_for_reading(const std::string& name) {
 }
 
 FileHandle create_for_writing(const std::string& name) {
+  if (name.find('\0') != std::string::npos) throw RunError(PATH_FILE_ACCESS);
   const HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
                                   CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) fail(GetLastError());
@@ -234,10 +238,12 @@ bool console_read_line(std::string& line) {
   bool any = false;
   for (int c = in.next_byte(); c >= 0; c = in.next_byte()) {
     any = true;
-    if (c == '\n') break;
+    if (c == '\n') {
+      if (!line.empty() && line.back() == '\r') line.pop_back();  // CR LF
+      break;
+    }
     line += static_cast<char>(c);
   }
-  if (!line.empty() && line.back() == '\r') line.pop_back();
   return any;
 }
 
