@@ -166,6 +166,22 @@ void expanded_digits(double magnitude, DigitString& number) {
   set_digits(kept, exponent - (DOUBLE_DIGITS - 1), number);
 }
 
+// A number in a field with `places` digits before the point: the spare
+// blanks, the sign, the integer digits (or a "0" in a spare position when there
+// are none), then the point and the decimals.
+void append_number(const DigitString& number, int places, int spare, char sign,
+                   const MaskField& field, std::string& out) {
+  const bool leadingZero = places <= 0 && spare >= 1;
+  out.append(spare - (leadingZero ? 1 : 0), ' ');
+  if (sign) out += sign;
+  if (leadingZero) {
+    out += '0';
+  } else {
+    append_integer_digits(number, places, out);
+  }
+  if (field.hasPoint) append_fraction(number, places, field.decimals, out);
+}
+
 bool starts_field(std::string_view mask, std::size_t at) {
   return at < mask.size() &&
          (mask[at] == '#' || (mask[at] == '.' && at + 1 < mask.size() && mask[at + 1] == '#'));
@@ -309,24 +325,12 @@ void format_field(const DigitString& number, const MaskField& field, std::string
   const int needed = std::max(p, 0) + signWidth;
 
   if (needed <= field.intPositions) {
-    int spare = field.intPositions - needed;
-    const bool leadingZero = p <= 0 && spare >= 1;
-    out.append(spare - (leadingZero ? 1 : 0), ' ');
-    if (sign) out += sign;
-    if (leadingZero) {
-      out += '0';
-    } else {
-      append_integer_digits(rounded, p, out);
-    }
-    if (field.hasPoint) append_fraction(rounded, p, field.decimals, out);
+    append_number(rounded, p, field.intPositions - needed, sign, field, out);
     return;
   }
-
   out += '%';
   if (needed - field.intPositions <= MAX_PLAIN_OVERFLOW) {
-    if (sign) out += sign;
-    append_integer_digits(rounded, std::max(p, 0), out);
-    if (field.hasPoint) append_fraction(rounded, p, field.decimals, out);
+    append_number(rounded, p, 0, sign, field, out);
     return;
   }
 
@@ -339,15 +343,7 @@ void format_field(const DigitString& number, const MaskField& field, std::string
   }
   DigitString scaled = number;
   round_digits(scaled, kept);
-  const int spare = std::max(field.intPositions - shown - signWidth, 0);
-  const bool leadingZero = shown == 0 && spare >= 1;
-  out.append(spare - (leadingZero ? 1 : 0), ' ');
-  if (sign) out += sign;
-  if (leadingZero) {
-    out += '0';
-  } else {
-    append_integer_digits(scaled, shown, out);
-  }
-  if (field.hasPoint) append_fraction(scaled, shown, field.decimals, out);
+  append_number(scaled, shown, std::max(field.intPositions - shown - signWidth, 0), sign, field,
+                out);
   append_exponent(scaled.is_zero() ? 0 : scaled.integer_digits() - shown, out);
 }
