@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "error_number_for_tests.h"
 #include "run_error.h"
 #include "text.h"
 
@@ -31,16 +32,6 @@ std::vector<std::string> all_lines(InputFile& file) {
 std::vector<std::string> lines_of(const std::string& content) {
   InputFile file(content);
   return all_lines(file);
-}
-
-template <typename Call>
-int error_number(Call call) {
-  try {
-    call();
-  } catch (const RunError& error) {
-    return error.number();
-  }
-  return 0;
 }
 
 using Lines = std::vector<std::string>;

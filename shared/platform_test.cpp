@@ -11,21 +11,12 @@
 #include <string>
 
 #include "files.h"
+#include "error_number_for_tests.h"
 #include "run_error.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-template <typename Call>
-int error_number(Call call) {
-  try {
-    call();
-  } catch (const RunError& error) {
-    return error.number();
-  }
-  return 0;
-}
 
 void write_file(const fs::path& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary);

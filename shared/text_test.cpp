@@ -7,20 +7,10 @@
 #include <string>
 #include <string_view>
 
+#include "error_number_for_tests.h"
 #include "run_error.h"
 
 namespace {
-
-// The error number that `call` throws, or 0 when it returns.
-template <typename Call>
-int error_number(Call call) {
-  try {
-    call();
-  } catch (const RunError& error) {
-    return error.number();
-  }
-  return 0;
-}
 
 TEST(Substring, CountsFromOneAndStopsAtTheEnd) {
   struct Row {
