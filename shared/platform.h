@@ -43,10 +43,10 @@ void delete_file(const std::string& name);
 /// directory of `spec` that matches its last part, where ? and * are wildcards
 /// and letters match in either case; the empty text when there is none.
 std::string find_file(const std::string& spec);
-/// `path` when it names an existing entry; otherwise `path` with its last part
-/// replaced by the one entry of its directory whose name matches it in either
-/// case, or `path` unchanged when there is none. Each directory part is
-/// resolved the same way.
+/// `path` when it names an existing entry; otherwise each part of it that does
+/// not exist as written is replaced by the entry of its directory whose name
+/// matches it in either case (no wildcards). From the first part that matches
+/// nothing on, the path stays as given.
 std::string resolve_name_nocase(const std::string& path);
 /// Full path of the current directory: D:\DATA on Windows, /home/data on POSIX.
 std::string current_dir();

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -66,12 +67,14 @@ std::string parent_of(const std::string& name) {
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Matches a name against a pattern with ? and *, letters in either case.
-bool matches(const char* pattern, const char* name) {
+// Matches a name against a pattern with ? and * (or, without `wildcards`,
+// against a plain name), letters in either case.
+bool matches(const char* pattern, const char* name, bool wildcards) {
+  if (!wildcards) return strcasecmp(pattern, name) == 0;
   for (; *pattern; ++pattern, ++name) {
     if (*pattern == '*') {
       for (const char* rest = name;; ++rest) {
-        if (matches(pattern + 1, rest)) return true;
+        if (matches(pattern + 1, rest, true)) return true;
         if (!*rest) return false;
       }
     }
@@ -81,12 +84,13 @@ bool matches(const char* pattern, const char* name) {
 }
 
 // Names in `folder` that match `pattern`, sorted so the choice is stable.
-std::vector<std::string> matching_entries(const std::string& folder, const std::string& pattern) {
+std::vector<std::string> matching_entries(const std::string& folder, const std::string& pattern,
+                                          bool wildcards) {
   std::vector<std::string> names;
   DIR* dir = opendir(folder.c_str());
   if (!dir) return names;
   while (const dirent* entry = readdir(dir)) {
-    if (matches(pattern.c_str(), entry->d_name)) names.emplace_back(entry->d_name);
+    if (matches(pattern.c_str(), entry->d_name, wildcards)) names.emplace_back(entry->d_name);
   }
   closedir(dir);
   std::sort(names.begin(), names.end());
@@ -234,7 +238,7 @@ std::string find_file(const std::string& spec) {
   const std::size_t cut = spec.find_last_of('/');
   const std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : spec.substr(0, cut);
   const std::string pattern = cut == std::string::npos ? spec : spec.substr(cut + 1);
-  for (const std::string& name : matching_entries(folder, pattern)) {
+  for (const std::string& name : matching_entries(folder, pattern, true)) {
     if (name[0] == '.') continue;  // hidden
     struct stat info;
     if (stat((folder + "/" + name).c_str(), &info) == 0 && S_ISREG(info.st_mode)) return name;
@@ -255,8 +259,9 @@ std::string resolve_name_nocase(const std::string& path) {
       const std::string candidate = resolved + part;
       if (stat(candidate.c_str(), &info) != 0) {
         const std::vector<std::string> names =
-            matching_entries(resolved.empty() ? "." : resolved, part);
-        if (names.empty()) return path;
+            matching_entries(resolved.empty() ? "." : resolved, part, false);
+        // What matches nothing stays as given, below the parts found so far.
+        if (names.empty()) return resolved + path.substr(start);
         part = names.front();
       }
     }

@@ -200,6 +200,11 @@ TEST_F(PlatformTest, ResolveNameNocaseFindsTheStoredName) {
       {"CFGDIR/INNER.TXT", "CfgDir/Inner.Txt"},
       {"CfgDir/inner.txt", "CfgDir/Inner.Txt"},
       {"nothing.dat", "nothing.dat"},
+      // The directory is found even when the file in it is missing, so that
+      // opening it says "File not found" rather than "Path not found".
+      {"CFGDIR/missing.txt", "CfgDir/missing.txt"},
+      {"cfgdir/nodir/Inner.Txt", "CfgDir/nodir/Inner.Txt"},
+      {"B?ta.DAT", "B?ta.DAT"},  // a wildcard matches only itself
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.path);
