@@ -111,7 +111,7 @@ void close_all() {
   if (failure) throw *failure;
 }
 
-std::string find_file(const std::string& spec) { return platform::find_file(spec); }
+std::string find_file(const std::string& fileSpec) { return platform::find_file(fileSpec); }
 
 std::string current_dir() { return platform::current_dir(); }
 

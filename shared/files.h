@@ -17,9 +17,9 @@ OutputChannel& open_output(int channel, const std::string& name);
 /// even when one fails; then the first failure is thrown (61 for a full disk).
 void close_all();
 
-/// Name of the first ordinary file matching `spec` (wildcards ? and *), as the
+/// Name of the first ordinary file matching `fileSpec` (wildcards ? and *), as the
 /// file system stores it, or the empty text.
-std::string find_file(const std::string& spec);
+std::string find_file(const std::string& fileSpec);
 /// The current drive and directory as a full path.
 std::string current_dir();
 /// The value of the environment variable named exactly `name`, or the empty

@@ -40,9 +40,9 @@ void delete_file(const std::string& name);
 // ---- Folders and environment ----
 
 /// Name of the first ordinary file (not hidden, not a directory) in the
-/// directory of `spec` that matches its last part, where ? and * are wildcards
+/// directory of `fileSpec` that matches its last part, where ? and * are wildcards
 /// and letters match in either case; the empty text when there is none.
-std::string find_file(const std::string& spec);
+std::string find_file(const std::string& fileSpec);
 /// `path` when it names an existing entry; otherwise each part of it that does
 /// not exist as written is replaced by the entry of its directory whose name
 /// matches it in either case (no wildcards). From the first part that matches

@@ -234,10 +234,10 @@ void delete_file(const std::string& name) {
   }
 }
 
-std::string find_file(const std::string& spec) {
-  const std::size_t cut = spec.find_last_of('/');
-  const std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : spec.substr(0, cut);
-  const std::string pattern = cut == std::string::npos ? spec : spec.substr(cut + 1);
+std::string find_file(const std::string& fileSpec) {
+  const std::size_t cut = fileSpec.find_last_of('/');
+  const std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : fileSpec.substr(0, cut);
+  const std::string pattern = cut == std::string::npos ? fileSpec : fileSpec.substr(cut + 1);
   for (const std::string& name : matching_entries(folder, pattern, true)) {
     if (name[0] == '.') continue;  // hidden
     struct stat info;

@@ -160,9 +160,9 @@ void delete_file(const std::string& name) {
   if (!DeleteFileA(name.c_str())) fail_lookup(GetLastError());
 }
 
-std::string find_file(const std::string& spec) {
+std::string find_file(const std::string& fileSpec) {
   WIN32_FIND_DATAA found;
-  const HANDLE search = FindFirstFileA(spec.c_str(), &found);
+  const HANDLE search = FindFirstFileA(fileSpec.c_str(), &found);
   if (search == INVALID_HANDLE_VALUE) return {};
   std::string name;
   do {
