@@ -41,6 +41,14 @@ std::string table_file(const std::string& tableDir, std::string_view name) {
   return platform::resolve_name_nocase(tableDir + std::string(name));
 }
 
+// The four answers that decide a run.
+struct Answers {
+  std::string inputName;
+  std::string baseName;
+  bool discardPoor = true;
+  TimeScale scale = TimeScale::TT;
+};
+
 // Writes the prompt, waits for one of the two letters and shows it.
 char answer_by_key(std::string_view prompt, char first, char second) {
   OutputChannel& screen = console();
@@ -50,7 +58,47 @@ char answer_by_key(std::string_view prompt, char first, char second) {
   return letter;
 }
 
+// The dialogue's four questions.
+Answers ask_questions() {
+  Answers answers;
+  answers.inputName = ask("Input DataFile ");
+  answers.baseName = ask("Output .POS File ");
+  answers.discardPoor = answer_by_key("Discard poor observations ? (Y or N)  ", 'Y', 'N') == 'Y';
+  console().write_text("", Ending::END_LINE);
+  answers.scale = answer_by_key("Time as TT (T) or UT (U) ?  ", 'T', 'U') == 'T' ? TimeScale::TT
+                                                                                 : TimeScale::UT;
+  return answers;
+}
+
+// The same answers from the command line's options and operands.
+Answers given_answers(const CommandLine& command) {
+  Answers answers;
+  answers.inputName = command.operands[0];
+  answers.baseName = command.operands[1];
+  answers.discardPoor = command.choice(0, 0) == 0;
+  answers.scale = command.choice(1, 0) == 0 ? TimeScale::TT : TimeScale::UT;
+  return answers;
+}
+
 }  // namespace
+
+const CommandLineSyntax OBSCONVT_COMMAND_LINE = {
+    "obsconvt",
+    {{"--discard", "--keep"}, {"--tt", "--ut"}},
+    {"INPUT", "BASE"},
+    "Converts the observation export INPUT into BASE.POS, sorted by time, and\n"
+    "MILRESID.DAT in the current directory, and prints the RMS of the residuals.\n"
+    "Without arguments it asks for all of this instead.\n"
+    "\n"
+    "  --discard   mark poor observations as rejected (the default)\n"
+    "  --keep      keep every observation\n"
+    "  --tt        times in Terrestrial Time (the default)\n"
+    "  --ut        times in Universal Time\n"
+    "  --help      show this text and exit\n"
+    "  --version   show the version and exit\n"
+    "\n"
+    "The reference tables are found as in the dialogue: in ../CFG/ from a directory\n"
+    "ending in USERDATA, or in the current directory when OBSCODES.DIS is there.\n"};
 
 std::string find_table_dir() {
   const std::string separator(1, platform::PATH_SEPARATOR);
@@ -103,21 +151,20 @@ ResidualSums convert_observations(InputFile& input, OutputChannel& tmp, OutputCh
   return sums;
 }
 
-void run_obsconvt() {
+void run_obsconvt(const CommandLine& command) {
   const std::string tableDir = find_table_dir();
   ObservatoryTable observatories;
   observatories.load(open_input(1, table_file(tableDir, OBSCODES_FILE)));
   close_all();
 
-  const std::string inputName = ask("Input DataFile ");
-  const std::string baseName = ask("Output .POS File ");
+  const Answers answers = command.dialogue ? ask_questions() : given_answers(command);
+  const std::string& inputName = answers.inputName;
+  const std::string& baseName = answers.baseName;
   const std::string tempName = baseName + ".TMP";
   const std::string sortedName = baseName + ".TP2";
   ConversionSettings settings;
-  settings.discardPoor = answer_by_key("Discard poor observations ? (Y or N)  ", 'Y', 'N') == 'Y';
-  console().write_text("", Ending::END_LINE);
-  settings.scale = answer_by_key("Time as TT (T) or UT (U) ?  ", 'T', 'U') == 'T' ? TimeScale::TT
-                                                                                  : TimeScale::UT;
+  settings.discardPoor = answers.discardPoor;
+  settings.scale = answers.scale;
 
   TimeScaleTable offsets;
   if (settings.scale == TimeScale::TT) {

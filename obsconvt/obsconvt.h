@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "command_line.h"
 #include "input_file.h"
 #include "observatory_table.h"
 #include "output.h"
@@ -36,7 +37,12 @@ struct ConversionSettings {
 ResidualSums convert_observations(InputFile& input, OutputChannel& tmp, OutputChannel& residuals,
                                   const ConversionSettings& settings);
 
-/// The whole program: the table search, the dialogue, the conversion, the
-/// sort, the .POS file, the report and the removal of the temporary files.
-/// Throws RunError for any failed step, leaving what was written.
-void run_obsconvt();
+/// OBSCONVT's command line: `obsconvt [--discard|--keep] [--tt|--ut] INPUT BASE`
+/// answers the four questions (discarding and TT unless told otherwise).
+extern const CommandLineSyntax OBSCONVT_COMMAND_LINE;
+
+/// The whole program: the table search, the dialogue (or the answers of the
+/// command line), the conversion, the sort, the .POS file, the report and the
+/// removal of the temporary files. Throws RunError for any failed step,
+/// leaving what was written.
+void run_obsconvt(const CommandLine& command);

@@ -89,9 +89,20 @@ void write_start_state(OutputChannel& stFile, const StateRecord& record,
 
 void write_pos_end(OutputChannel& posFile) { posFile.write_text("0", Ending::END_LINE); }
 
-void run() {
-  const std::string inputName = ask("Input FileName  ");
-  const std::string baseName = ask("Output FileName, without ext ");
+const CommandLineSyntax COMMAND_LINE = {
+    "stvconv",
+    {},
+    {"INPUT", "BASE"},
+    "Converts the TrackStar state-vector file INPUT into BASE.POS and BASE.ST.\n"
+    "Without arguments it asks for both names instead.\n"
+    "\n"
+    "  --help      show this text and exit\n"
+    "  --version   show the version and exit\n"};
+
+void run(const CommandLine& command) {
+  const std::string inputName = command.dialogue ? ask("Input FileName  ") : command.operands[0];
+  const std::string baseName =
+      command.dialogue ? ask("Output FileName, without ext ") : command.operands[1];
 
   InputFile& input = open_input(1, inputName);
   OutputChannel& posFile = open_output(2, baseName + ".POS");
