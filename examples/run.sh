@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 bash tests/setup.sh --run
 
 echo "--- building ---"
-cmake --preset native >/dev/null
+cmake --preset native
 cmake --build --preset native --target obsconvt stvconv kalduwin veranwin
 if [ -d run/suite ]; then
   cmake --install build/native --prefix run/suite --component programs >/dev/null
