@@ -6,6 +6,7 @@
 
 #include "console.h"
 #include "export_layout.h"
+#include "file_kind.h"
 #include "files.h"
 #include "observation_records.h"
 #include "output_lines.h"
@@ -90,6 +91,16 @@ Header read_header(InputFile& input, std::string& line) {
     if (begins_with(line, END_OF_HEADER)) return read_titles(input, line);
   }
   return Header{};
+}
+
+// Observations in another format are refused, before any output file is
+// written or emptied.
+void refuse_other_formats(InputFile& input, const std::string& inputName) {
+  const FileKind kind = file_kind(input);
+  if (kind == FileKind::ADES || kind == FileKind::JSON || kind == FileKind::HORIZONS_TABLE ||
+      kind == FileKind::MPC_80_COLUMN) {
+    refuse_file("obsconvt", inputName, kind, kind_description(FileKind::OBSERVATION_EXPORT));
+  }
 }
 
 // Decodes, judges and writes one optical observation.
@@ -186,6 +197,7 @@ void run_obsconvt() {
   settings.observatories = &observatories;
   settings.offsets = &offsets;
 
+  refuse_other_formats(open_input(1, inputName), inputName);
   InputFile& input = open_input(1, inputName);
   OutputChannel& tmp = open_output(2, tempName);
   OutputChannel& residuals = open_output(3, std::string(RESIDUALS_FILE));
