@@ -24,7 +24,9 @@ std::string_view field(std::string_view line, Column column) {
   return substring(line, column.start, column.width);
 }
 
-double number_at(std::string_view line, Column column) { return numeric_value(field(line, column)); }
+double number_at(std::string_view line, Column column) {
+  return numeric_value(field(line, column));
+}
 
 // The table index of a radar station, named by its MPC code or its JPL number.
 int station_at(std::string_view line, Column column, StationNames names,

@@ -30,8 +30,9 @@ TEST(FileKind, FromTheFirstLines) {
   };
   const Row rows[] = {
       {"export, LF", EXPORT_HEAD, FileKind::OBSERVATION_EXPORT},
-      {"export with a 4-line header", "version =   1\r\nerrmod  = ' '\r\nRMSast  =   6.9E-01\r\n"
-                                      "END_OF_HEADER\r\n! titles\r\n",
+      {"export with a 4-line header",
+       "version =   1\r\nerrmod  = ' '\r\nRMSast  =   6.9E-01\r\n"
+       "END_OF_HEADER\r\n! titles\r\n",
        FileKind::OBSERVATION_EXPORT},
       {"END_OF_HEADER as the 7th line", "1\n2\n3\n4\n5\n6\nEND_OF_HEADER\n",
        FileKind::OBSERVATION_EXPORT},
@@ -45,8 +46,8 @@ TEST(FileKind, FromTheFirstLines) {
       {"Horizons table", "****\nEphemeris / WWW_USER\n****\nJDTDB\n$$SOE\n2456338.3125\n$$EOE\n",
        FileKind::HORIZONS_TABLE},
       {"Horizons data far down", std::string(5000, '\n') + "$$SOE\n", FileKind::HORIZONS_TABLE},
-      {"no $$SOE looked for after data lines",
-       "h\nh\nh\nh\nh\nh\n2013 Feb 14\n$$SOE\n", FileKind::OTHER},
+      {"no $$SOE looked for after data lines", "h\nh\nh\nh\nh\nh\n2013 Feb 14\n$$SOE\n",
+       FileKind::OTHER},
       {"data lines among the first 6 do not end the search",
        "2013 Feb 14\n2013 Feb 15\nh\nh\nh\nh\n$$SOE\n", FileKind::HORIZONS_TABLE},
       {"MPC 80-column lines", MPC_LINE + "\n" + MPC_LINE + "\n", FileKind::MPC_80_COLUMN},

@@ -79,14 +79,16 @@ TEST(ReadLine, ExaminesEachByteAFewTimesWhateverTheBytes) {
   };
   const Row rows[] = {
       {"0x00 bytes", std::string(SIZE, '\0') + "\r\n"},
-      {"empty CR LF lines", [] {
+      {"empty CR LF lines",
+       [] {
          std::string text;
          for (std::size_t i = 0; i < SIZE / 2; ++i) text += "\r\n";
          return text;
        }()},
       {"lone CRs", std::string(SIZE, '\r')},
       {"lone LFs", std::string(SIZE, '\n')},
-      {"LF CR pairs", [] {
+      {"LF CR pairs",
+       [] {
          std::string text;
          for (std::size_t i = 0; i < SIZE / 2; ++i) text += "\n\r";
          return text;
