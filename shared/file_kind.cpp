@@ -55,7 +55,7 @@ FileKind kind_of_first_line(std::string_view line) {
 
 FileKind file_kind(InputFile& file) {
   std::string line;
-  for (int number = 1; !file.at_end(); ++number) {
+  for (long long number = 1; !file.at_end(); ++number) {
     file.read_line(line);
     if (number == 1) {
       const FileKind kind = kind_of_first_line(line);
