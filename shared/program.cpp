@@ -25,7 +25,7 @@ int report(const RunError& error, std::string_view programName) {
     if (platform::input_is_terminal() && platform::output_is_terminal()) {
       out.write_text("", Ending::END_LINE);
       out.write_text("Hit any key to return to system", Ending::CONTINUE);
-      platform::console_pause_for_key();
+      pause_for_key();
     }
     return FAILURE_STATUS;
 }
@@ -33,6 +33,7 @@ int report(const RunError& error, std::string_view programName) {
 }  // namespace
 
 int run_program(std::string_view programName, void (*run)()) {
+  platform::start_console_program();
   try {
     run();
     close_all();
