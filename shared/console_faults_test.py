@@ -165,10 +165,10 @@ class EndlessAnswer(unittest.TestCase):
     """An answer line far longer than an answer holds costs no memory beyond its first 255
     characters: the rest is discarded as it is read."""
 
-    LINE_BYTES = 256 * 1024 * 1024
+    LINE_BYTES = 64 * 1024 * 1024
     CHUNK_BYTES = 1024 * 1024
     # Far below the line, far above what the program needs (under wine: wine's own too).
-    PEAK_LIMIT_BYTES = 64 * 1024 * 1024
+    PEAK_LIMIT_BYTES = 32 * 1024 * 1024
 
     def run_with_long_line(self, program, work, rest):
         with tempfile.TemporaryFile() as out:
@@ -219,11 +219,16 @@ def main():
     parser.add_argument("--obsconvt", required=True)
     parser.add_argument("--stvconv", required=True)
     parser.add_argument("--wine", action="store_true")
+    parser.add_argument("tests", nargs="*", help="names of tests to run (default: all)")
     ARGS = parser.parse_args()
     for name in ("suite", "obsconvt", "stvconv"):
         setattr(ARGS, name, os.path.abspath(getattr(ARGS, name)))
-    cases = [EndlessAnswer] if ARGS.wine else [FileSizeLimit, ConsoleReaderGone, EndlessAnswer]
-    suite = unittest.TestSuite(unittest.TestLoader().loadTestsFromTestCase(case) for case in cases)
+    loader = unittest.defaultTestLoader
+    if ARGS.tests:
+        suite = loader.loadTestsFromNames(ARGS.tests, sys.modules[__name__])
+    else:
+        cases = [EndlessAnswer] if ARGS.wine else [FileSizeLimit, ConsoleReaderGone, EndlessAnswer]
+        suite = unittest.TestSuite(loader.loadTestsFromTestCase(case) for case in cases)
     result = unittest.TextTestRunner(verbosity=2).run(suite)
     return 0 if result.wasSuccessful() else 1
 
