@@ -245,7 +245,9 @@ class PosixSystem : public LauncherSystem {
     if (const int error = ::posix_spawnattr_init(&attributes)) fail(error);
     int error = ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     pid_t child;
-    if (error == 0) error = ::posix_spawn(&child, path.c_str(), nullptr, &attributes, argv, environ);
+    if (error == 0) {
+      error = ::posix_spawn(&child, path.c_str(), nullptr, &attributes, argv, environ);
+    }
     ::posix_spawnattr_destroy(&attributes);
     if (error != 0) fail(error);
     // Not waited for: the host outlives the launcher and is then adopted by init.

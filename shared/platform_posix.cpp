@@ -105,7 +105,7 @@ std::vector<std::string> matching_entries(const std::string& folder, const std::
 termios foundState;
 termios keyState;
 volatile sig_atomic_t haveFoundState = 0;
-volatile sig_atomic_t inKeyMode = 0;       // keyState is, or is being, set
+volatile sig_atomic_t inKeyMode = 0;        // keyState is, or is being, set
 volatile sig_atomic_t changedTerminal = 0;  // something else than foundState was set
 volatile sig_atomic_t continues = 0;        // times the program was continued after a stop
 
@@ -113,7 +113,9 @@ void give_back_terminal() {
   if (changedTerminal) tcsetattr(STDIN_FILENO, TCSANOW, &foundState);
 }
 
-// The line editor gives the terminal back itself and then passes the signal on.
+// Ctrl-C and the like: the terminal as it was found, then the signal's own end.
+// (While an answer is typed, the line editor takes the signal first, gives the
+// terminal back itself and passes the signal on to here.)
 void give_back_and_reraise(int number) {
   give_back_terminal();
   ::signal(number, SIG_DFL);
