@@ -3,7 +3,10 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
+#include "file_system.h"
+#include "files.h"
 #include "input_file.h"
 #include "observatory_table.h"
 #include "output.h"
@@ -13,12 +16,23 @@
 /// Number of header lines at the top of an observation file.
 constexpr int HEADER_LINES = 7;
 
-/// The directory prefix of the reference tables: "" when OBSCODES.DIS lies in
-/// the current directory; otherwise "CFG/" under the parent directory when the
+/// Where the reference tables are looked for, and why there.
+struct TableDir {
+  std::string prefix;  // put in front of a table's name: empty or ending in a separator
+  std::string reason;  // for a message, e.g. "the current directory is USERDATA"
+};
+
+/// The directory of the reference tables: "" when OBSCODES.DIS lies in the
+/// current directory; otherwise "CFG/" under the parent directory when the
 /// current one ends in USERDATA (in any case), under the current directory
 /// when the program's own file lies there, else under VERAN100DIR (the root
 /// when it is unset). Uses the platform's path separator.
-std::string find_table_dir();
+TableDir find_table_dir(FileSystem& system);
+
+/// The detail line for a table that is not where it was looked for, e.g.
+/// "CFG/OBSCODES.DIS not found; looked in ../CFG/ because the current
+/// directory is USERDATA".
+std::string table_not_found(const TableDir& tableDir, std::string_view name);
 
 /// What the pass over the observation file works with.
 struct ConversionSettings {
@@ -36,7 +50,8 @@ struct ConversionSettings {
 ResidualSums convert_observations(InputFile& input, OutputChannel& tmp, OutputChannel& residuals,
                                   const ConversionSettings& settings);
 
-/// The whole program: the table search, the dialogue, the conversion, the
-/// sort, the .POS file, the report and the removal of the temporary files.
-/// Throws RunError for any failed step, leaving what was written.
-void run_obsconvt();
+/// The whole program over the run's `files`: the table search, the dialogue,
+/// the conversion, the sort, the .POS file, the report and the removal of
+/// the temporary files. Throws RunError for any failed step, leaving what was
+/// written.
+void run_obsconvt(Channels& files);

@@ -1,10 +1,11 @@
 // The frame of a converter's main: run, and report a run-time error.
 #include "program.h"
 
+#include <cstdio>
 #include <new>
+#include <string>
 
 #include "console.h"
-#include "files.h"
 #include "platform.h"
 #include "run_error.h"
 
@@ -12,34 +13,46 @@ namespace {
 
 constexpr int FAILURE_STATUS = 255;
 
-int report(const RunError& error, std::string_view programName) {
-    try {
-      close_all();
-    } catch (const RunError&) {
-      // The first failure is the one reported.
-    }
-    OutputChannel& out = console();
-    out.end_statement();  // a mask may have been in force
+int report(const RunError& error, std::string_view programName, Channels& files) {
+  try {
+    files.close_all();
+  } catch (const RunError&) {
+    // The first failure is the one reported.
+  }
+  OutputChannel& out = console();
+  out.end_statement();  // a mask may have been in force
+  out.write_text("", Ending::END_LINE);
+  out.write_text(error_report(error, programName), Ending::END_LINE);
+  // Standard error, apart from the console transcript: which file, and why.
+  const std::string detail = error_detail_line(error, programName);
+  if (!detail.empty()) {
+    std::fwrite(detail.data(), 1, detail.size(), stderr);
+    std::fputc('\n', stderr);
+  }
+  if (platform::input_is_terminal() && platform::output_is_terminal()) {
     out.write_text("", Ending::END_LINE);
-    out.write_text(error_report(error, programName), Ending::END_LINE);
-    if (platform::input_is_terminal() && platform::output_is_terminal()) {
-      out.write_text("", Ending::END_LINE);
-      out.write_text("Hit any key to return to system", Ending::CONTINUE);
-      platform::console_pause_for_key();
-    }
-    return FAILURE_STATUS;
+    out.write_text("Hit any key to return to system", Ending::CONTINUE);
+    platform::console_pause_for_key();
+  }
+  return FAILURE_STATUS;
 }
 
 }  // namespace
 
-int run_program(std::string_view programName, void (*run)()) {
+int run_program(std::string_view programName, const RunSteps& run) {
+  const std::unique_ptr<FileSystem> system = make_file_system();
+  return run_program(programName, run, *system);
+}
+
+int run_program(std::string_view programName, const RunSteps& run, FileSystem& system) {
+  Channels files(system);
   try {
-    run();
-    close_all();
+    run(files);
+    files.close_all();
     return 0;
   } catch (const RunError& error) {
-    return report(error, programName);
+    return report(error, programName, files);
   } catch (const std::bad_alloc&) {
-    return report(RunError(OUT_OF_MEMORY), programName);
+    return report(RunError(OUT_OF_MEMORY), programName, files);
   }
 }

@@ -1,9 +1,20 @@
 // The frame of a converter's main: run, and report a run-time error.
 #pragma once
 
+#include <functional>
 #include <string_view>
 
-/// Calls `run`. On a RunError it closes every file (what was written stays),
-/// writes the run-time error report naming `programName` on the console and
-/// returns 255; otherwise it closes every file and returns 0.
-int run_program(std::string_view programName, void (*run)());
+#include "file_system.h"
+#include "files.h"
+
+/// The steps of a run, given the run's own channels.
+using RunSteps = std::function<void(Channels&)>;
+
+/// Calls `run` with channels over the system's file system. On a RunError it
+/// closes every file (what was written stays), writes the run-time error
+/// report naming `programName` on the console and the error's detail line on
+/// standard error, and returns 255; otherwise it closes every file and
+/// returns 0 (or 255 when that last close fails).
+int run_program(std::string_view programName, const RunSteps& run);
+/// The same over `system`.
+int run_program(std::string_view programName, const RunSteps& run, FileSystem& system);

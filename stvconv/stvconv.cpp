@@ -89,13 +89,13 @@ void write_start_state(OutputChannel& stFile, const StateRecord& record,
 
 void write_pos_end(OutputChannel& posFile) { posFile.write_text("0", Ending::END_LINE); }
 
-void run() {
+void run(Channels& files) {
   const std::string inputName = ask("Input FileName  ");
   const std::string baseName = ask("Output FileName, without ext ");
 
-  InputFile& input = open_input(1, inputName);
-  OutputChannel& posFile = open_output(2, baseName + ".POS");
-  OutputChannel& stFile = open_output(3, baseName + ".ST");
+  InputFile& input = files.open_input(1, inputName);
+  OutputChannel& posFile = files.open_output(2, baseName + ".POS");
+  OutputChannel& stFile = files.open_output(3, baseName + ".ST");
 
   write_pos_header(posFile);
   StateRecord record;
@@ -109,7 +109,7 @@ void run() {
     firstRecord = false;
   }
   write_pos_end(posFile);
-  close_all();
+  files.close_all();
 }
 
 }  // namespace stvconv

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "files.h"
 #include "output.h"
 
 namespace stvconv {
@@ -34,8 +35,8 @@ void write_start_state(OutputChannel& stFile, const StateRecord& record,
 /// The end line of the .POS file.
 void write_pos_end(OutputChannel& posFile);
 
-/// The whole run: the dialogue, the three files, one pass over the input.
-/// Every failure is a RunError.
-void run();
+/// The whole run over the run's `files`: the dialogue, the three files, one
+/// pass over the input. Every failure is a RunError.
+void run(Channels& files);
 
 }  // namespace stvconv
