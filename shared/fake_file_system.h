@@ -45,6 +45,8 @@ class FakeFileSystem : public FileSystem {
   std::vector<std::string> calls;
   /// Files opened for writing and not yet closed.
   int openOutputs = 0;
+  /// The last bytes of each deleted file, by the name it was deleted by.
+  std::map<std::string, std::string> deleted;
 
   OpenedInput open_input(const std::string& name, CodePlace where) override {
     calls.push_back("open_input " + name);
@@ -70,9 +72,12 @@ class FakeFileSystem : public FileSystem {
   void delete_file(const std::string& name, CodePlace where) override {
     calls.push_back("delete " + name);
     const std::string stored = target(name);
-    if (!files.erase(stored)) {
+    const auto file = files.find(stored);
+    if (file == files.end()) {
       throw RunError(FILE_NOT_FOUND, file_failure("delete", name, "no such file"), where);
     }
+    deleted[name] = file->second;
+    files.erase(file);
     links.erase(name);
   }
 
