@@ -1,7 +1,9 @@
 // Fuzz target: decoding one optical and one radar line of an observation
 // file. The first byte chooses the time scale; the rest is the line.
 //  - Each optical line takes the next observation number; the accuracies
-//    are magnitudes; every value is a finite number.
+//    are magnitudes; a value read from the line is finite, and no value is
+//    undefined (an absurd field may still overflow a product to infinity,
+//    which the writer then reports as Overflow).
 //  - The observatory of a line is the entry a scan of the table in file
 //    order finds for the code's columns, else the default entry.
 //  - A radar line is a range exactly when column 12 holds "R"; the sign of
@@ -54,6 +56,7 @@ int scanned_entry(std::string_view code) {
 }
 
 bool finite(double value) { return std::isfinite(value); }
+bool defined(double value) { return !std::isnan(value); }
 
 bool numeric_failure(int error) { return error == OVERFLOW_ERROR || error == TYPE_MISMATCH; }
 
@@ -67,9 +70,11 @@ void check_optical(std::string_view line, TimeScale scale) {
   if (error != 0) return;
   fuzz::check(record.number == 4, "the record has its number");
   fuzz::check(record.raAccuracy >= 0 && record.decAccuracy >= 0, "accuracies are magnitudes");
-  fuzz::check(finite(record.jd) && finite(record.ra) && finite(record.dec) &&
+  fuzz::check(finite(record.raAccuracy) && finite(record.decAccuracy) &&
                   finite(record.raResidual) && finite(record.decResidual),
-              "finite values", fuzz::shown(line));
+              "finite fields", fuzz::shown(line));
+  fuzz::check(defined(record.jd) && defined(record.ra) && defined(record.dec), "defined values",
+              fuzz::shown(line));
   fuzz::check(record.station == scanned_entry(substring(line, 177, 3)), "the observatory",
               fuzz::shown(line));
 
@@ -93,8 +98,8 @@ void check_radar(std::string_view line) {
     fuzz::check(record.sign >= -1 && record.sign <= 1 && record.value >= 0,
                 "a rate's sign and magnitude");
   }
-  fuzz::check(finite(record.jd) && finite(record.value) && finite(record.scaledAccuracy),
-              "finite values", fuzz::shown(line));
+  fuzz::check(defined(record.jd) && defined(record.value) && defined(record.scaledAccuracy),
+              "defined values", fuzz::shown(line));
   fuzz::check(record.station1 == scanned_entry(substring(line, 104, 3)) &&
                   record.station2 == scanned_entry(substring(line, 100, 3)),
               "both stations", fuzz::shown(line));
