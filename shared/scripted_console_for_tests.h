@@ -7,7 +7,10 @@
 // its run reads: what a run leaves would be read by the next one.
 #pragma once
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -54,16 +57,28 @@ inline int answer_pipe() {
   return writeEnd;
 }
 
-// Sends the descriptor `fd` to a fresh temporary file until taken back.
+// A file name in the temporary directory that no other call uses.
+inline std::filesystem::path scratch_name() {
+  static std::atomic<unsigned> count{0};
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  return std::filesystem::temp_directory_path() /
+         ("console_" + std::to_string(stamp) + "_" + std::to_string(count++) + ".txt");
+}
+
+// Sends the descriptor `fd` to a fresh temporary file until taken back. (Not
+// tmpfile(): on Windows it may make its file in the root of the drive.)
 class Redirect {
  public:
-  explicit Redirect(int fd) : fd_(fd), file_(std::tmpfile()) {
+  explicit Redirect(int fd) : fd_(fd), name_(scratch_name()) {
+    file_ = std::fopen(name_.string().c_str(), "w+b");
     std::fflush(nullptr);
     saved_ = dup_fd(fd_);
     if (file_) dup2_fd(fileno(file_), fd_);
   }
   ~Redirect() {
     if (file_) std::fclose(file_);
+    std::error_code ignored;
+    std::filesystem::remove(name_, ignored);
   }
   std::string take_back() {
     std::fflush(nullptr);
@@ -81,7 +96,8 @@ class Redirect {
 
  private:
   int fd_;
-  std::FILE* file_;
+  std::filesystem::path name_;
+  std::FILE* file_ = nullptr;
   int saved_ = -1;
 };
 
