@@ -31,18 +31,23 @@ constexpr int TITLE_LINES = 2;  // at most this many column titles after END_OF_
 
 // True when an ordinary file of this name (in capitals) is in the current
 // directory, whatever the case of its name there.
-bool file_here(std::string_view name) { return equal(upper(find_file(std::string(name))), name); }
-
-// The program's own file: OBSCONVT.EXE, and on POSIX systems, where programs
-// carry no extension, OBSCONVT too.
-bool program_file_here() {
-  if (file_here(PROGRAM_FILE)) return true;
-  return platform::PATH_SEPARATOR == '/' && file_here(POSIX_PROGRAM_FILE);
+bool file_here(FileSystem& system, std::string_view name) {
+  return equal(upper(system.find_file(std::string(name))), name);
 }
 
-// A table file below `tableDir`, taken in whatever case its name has on disk.
-std::string table_file(const std::string& tableDir, std::string_view name) {
-  return platform::resolve_name_nocase(tableDir + std::string(name));
+// The program's own file, OBSCONVT.EXE, and on POSIX systems, where programs
+// carry no extension, OBSCONVT too; the empty text when it is not here.
+std::string_view program_file_here(FileSystem& system) {
+  if (file_here(system, PROGRAM_FILE)) return PROGRAM_FILE;
+  if (platform::PATH_SEPARATOR == '/' && file_here(system, POSIX_PROGRAM_FILE)) {
+    return POSIX_PROGRAM_FILE;
+  }
+  return {};
+}
+
+// A table file below the table directory, in whatever case its name has on disk.
+std::string table_file(FileSystem& system, const TableDir& tableDir, std::string_view name) {
+  return system.resolve_name_nocase(tableDir.prefix + std::string(name));
 }
 
 // The four answers that decide a run.
@@ -166,21 +171,41 @@ const CommandLineSyntax OBSCONVT_COMMAND_LINE = {
     "The reference tables are found as in the dialogue: in ../CFG/ from a directory\n"
     "ending in USERDATA, or in the current directory when OBSCODES.DIS is there.\n"};
 
-std::string find_table_dir() {
+TableDir find_table_dir(FileSystem& system) {
   const std::string separator(1, platform::PATH_SEPARATOR);
-  std::string tableDir;
-  if (equal(right(upper(current_dir()), static_cast<int>(USER_DIR.size())), USER_DIR)) {
-    tableDir = ".." + separator;
-  } else if (!program_file_here()) {
-    tableDir = env_value(INSTALL_DIR_VARIABLE) + separator;
+  TableDir tableDir;
+  if (equal(right(upper(system.current_dir()), static_cast<int>(USER_DIR.size())), USER_DIR)) {
+    tableDir.prefix = ".." + separator;
+    tableDir.reason = "the current directory is " + std::string(USER_DIR);
+  } else if (const std::string_view program = program_file_here(system); !program.empty()) {
+    tableDir.reason = std::string(program) + " is in the current directory";
+  } else {
+    const std::string installDir = env_value(system, INSTALL_DIR_VARIABLE);
+    tableDir.prefix = installDir + separator;
+    tableDir.reason = std::string(INSTALL_DIR_VARIABLE) +
+                      (installDir.empty() ? " is not set" : " is " + installDir);
   }
   // A table in the current directory wins over every other place.
-  if (file_here(OBSCODES_FILE)) {
-    tableDir.clear();
+  if (file_here(system, OBSCODES_FILE)) {
+    tableDir.prefix.clear();
+    tableDir.reason = std::string(OBSCODES_FILE) + " is there";
   } else {
-    tableDir += "CFG" + separator;
+    tableDir.prefix += "CFG" + separator;
   }
   return tableDir;
+}
+
+std::string table_not_found(const TableDir& tableDir, std::string_view name) {
+  const std::string cfgDir = "CFG" + std::string(1, platform::PATH_SEPARATOR);
+  const std::string_view prefix = tableDir.prefix;
+  const bool inCfg =
+      prefix.size() >= cfgDir.size() && prefix.substr(prefix.size() - cfgDir.size()) == cfgDir;
+  std::string text = inCfg ? cfgDir + std::string(name) : std::string(name);
+  text += " not found; looked in ";
+  text += prefix.empty() ? std::string("the current directory") : std::string(prefix);
+  text += " because ";
+  text += tableDir.reason;
+  return text;
 }
 
 ResidualSums convert_observations(InputFile& input, OutputChannel& tmp, OutputChannel& residuals,
@@ -219,11 +244,13 @@ ResidualSums convert_observations(InputFile& input, OutputChannel& tmp, OutputCh
   return sums;
 }
 
-void run_obsconvt(const CommandLine& command) {
-  const std::string tableDir = find_table_dir();
+void run_obsconvt(Channels& files, const CommandLine& command) {
+  FileSystem& system = files.system();
+  const TableDir tableDir = find_table_dir(system);
   ObservatoryTable observatories;
-  observatories.load(open_input(1, table_file(tableDir, OBSCODES_FILE)));
-  close_all();
+  observatories.load(files.open_input(1, table_file(system, tableDir, OBSCODES_FILE),
+                                      table_not_found(tableDir, OBSCODES_FILE)));
+  files.close_all();
 
   const Answers answers = command.dialogue ? ask_questions() : given_answers(command);
   const std::string& inputName = answers.inputName;
@@ -236,36 +263,41 @@ void run_obsconvt(const CommandLine& command) {
 
   TimeScaleTable offsets;
   if (settings.scale == TimeScale::TT) {
-    offsets.load(open_input(1, table_file(tableDir, LEAPSECS_FILE)), TT_MINUS_TAI_SECONDS);
+    offsets.load(files.open_input(1, table_file(system, tableDir, LEAPSECS_FILE),
+                                  table_not_found(tableDir, LEAPSECS_FILE)),
+                 TT_MINUS_TAI_SECONDS);
   } else {
-    offsets.load(open_input(1, table_file(tableDir, DUT1_FILE)), 0);
+    offsets.load(files.open_input(1, table_file(system, tableDir, DUT1_FILE),
+                                  table_not_found(tableDir, DUT1_FILE)),
+                 0);
   }
-  close_all();
+  files.close_all();
   settings.observatories = &observatories;
   settings.offsets = &offsets;
 
-  refuse_other_formats(open_input(1, inputName), inputName);
-  InputFile& input = open_input(1, inputName);
-  OutputChannel& tmp = open_output(2, tempName);
-  OutputChannel& residuals = open_output(3, std::string(RESIDUALS_FILE));
+  refuse_other_formats(files.open_input(1, inputName), inputName);
+  files.close_all();
+  InputFile& input = files.open_input(1, inputName);
+  OutputChannel& tmp = files.open_output(2, tempName);
+  OutputChannel& residuals = files.open_output(3, std::string(RESIDUALS_FILE));
   const ResidualSums sums = convert_observations(input, tmp, residuals, settings);
-  close_all();
+  files.close_all();
 
   // Each file is opened in its own statement: the order of the opens decides
   // which files exist when one of them fails.
-  InputFile& unsorted = open_input(1, tempName);
-  OutputChannel& sorted = open_output(2, sortedName);
+  InputFile& unsorted = files.open_input(1, tempName);
+  OutputChannel& sorted = files.open_output(2, sortedName);
   sort_by_date(unsorted, sorted);
-  close_all();
+  files.close_all();
 
-  InputFile& sortedInput = open_input(2, sortedName);
-  OutputChannel& pos = open_output(3, baseName + ".POS");
+  InputFile& sortedInput = files.open_input(2, sortedName);
+  OutputChannel& pos = files.open_output(3, baseName + ".POS");
   write_pos_file(sortedInput, pos, baseName, settings.scale);
-  close_all();
+  files.close_all();
 
   console().write_text("", Ending::END_LINE);
   write_report(console(), sums);
 
-  delete_files(tempName);
-  delete_files(sortedName);
+  files.delete_files(tempName);
+  files.delete_files(sortedName);
 }

@@ -3,8 +3,11 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "command_line.h"
+#include "file_system.h"
+#include "files.h"
 #include "input_file.h"
 #include "observatory_table.h"
 #include "output.h"
@@ -15,12 +18,23 @@
 /// END_OF_HEADER line among them.
 constexpr int HEADER_LINES = 7;
 
-/// The directory prefix of the reference tables: "" when OBSCODES.DIS lies in
-/// the current directory; otherwise "CFG/" under the parent directory when the
+/// Where the reference tables are looked for, and why there.
+struct TableDir {
+  std::string prefix;  // put in front of a table's name: empty or ending in a separator
+  std::string reason;  // for a message, e.g. "the current directory is USERDATA"
+};
+
+/// The directory of the reference tables: "" when OBSCODES.DIS lies in the
+/// current directory; otherwise "CFG/" under the parent directory when the
 /// current one ends in USERDATA (in any case), under the current directory
 /// when the program's own file lies there, else under VERAN100DIR (the root
 /// when it is unset). Uses the platform's path separator.
-std::string find_table_dir();
+TableDir find_table_dir(FileSystem& system);
+
+/// The detail line for a table that is not where it was looked for, e.g.
+/// "CFG/OBSCODES.DIS not found; looked in ../CFG/ because the current
+/// directory is USERDATA".
+std::string table_not_found(const TableDir& tableDir, std::string_view name);
 
 /// What the pass over the observation file works with.
 struct ConversionSettings {
@@ -45,8 +59,8 @@ ResidualSums convert_observations(InputFile& input, OutputChannel& tmp, OutputCh
 /// answers the four questions (discarding and TT unless told otherwise).
 extern const CommandLineSyntax OBSCONVT_COMMAND_LINE;
 
-/// The whole program: the table search, the dialogue (or the answers of the
-/// command line), the conversion, the sort, the .POS file, the report and the
-/// removal of the temporary files. Throws RunError for any failed step,
-/// leaving what was written.
-void run_obsconvt(const CommandLine& command);
+/// The whole program over the run's `files`: the table search, the dialogue
+/// (or the answers of the command line), the conversion, the sort, the .POS
+/// file, the report and the removal of the temporary files. Throws RunError
+/// for any failed step, leaving what was written.
+void run_obsconvt(Channels& files, const CommandLine& command);

@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 
 #include "error_number_for_tests.h"
+#include "fake_file_system.h"
+#include "platform.h"
+#include "program.h"
 #include "run_error.h"
+#include "scripted_console_for_tests.h"
 
 namespace {
 
@@ -273,6 +278,133 @@ TEST(ConvertObservations, Version3GivesWhatItsClassicFormGives) {
     EXPECT_NE(std::string::npos, v3.tmp.text.find("0.836240  0.546900 243.11047  0.83624"));
     EXPECT_EQ(0u, v3.residuals.text.find("     4 "));
     EXPECT_NE(std::string::npos, v3.residuals.text.find("\r\n     5 "));
+  }
+}
+
+// ---- Whole runs and the table search over a file system in memory ----
+
+// `path` with "/" turned into the separator the converters put in paths.
+std::string native(std::string path) {
+  for (char& c : path) {
+    if (c == '/') c = platform::PATH_SEPARATOR;
+  }
+  return path;
+}
+
+std::string error_line(const std::string& text) { return text + "\n"; }
+
+// A sample installation: the tables in ../CFG/ seen from USERDATA, and an
+// observation file of 7 header lines and no observations.
+FakeFileSystem installation() {
+  FakeFileSystem system;
+  system.currentDir = native("/suite/USERDATA");
+  system.files[native("../CFG/OBSCODES.DIS")] = "500, 0, 0, 0\r\n";
+  system.files[native("../CFG/LEAPSECS.DAT")] = "2453736.5 33\r\n";
+  system.files[native("../CFG/DUT1.DAT")] = "2453736.5 0.5\r\n";
+  system.files["obs.neo"] = HEADER;
+  return system;
+}
+
+ConsoleTranscript run_obsconvt_over(FakeFileSystem& system, std::string_view answers) {
+  return run_with_answers(answers, [&] { return run_program("OBSCONVT", dialogue(run_obsconvt), system); });
+}
+
+// The address in the transcript's run-time error report.
+std::string report_address(const std::string& transcript) {
+  const std::size_t at = transcript.find(" at address ");
+  return at == std::string::npos ? std::string() : transcript.substr(at + 12, 9);
+}
+
+TEST(Run, CompleteRunOverTheInstallation) {
+  FakeFileSystem system = installation();
+  const ConsoleTranscript result = run_obsconvt_over(system, "obs.neo\nrun\nyt");
+  EXPECT_EQ(0, result.status);
+  EXPECT_EQ("", result.err);
+  EXPECT_EQ(
+      "Topocentric Observations of run\r\n-1 from NeoDys Database (Time is TT)\r\n"
+      "2 in the format hh.mmsssss dd.mmssss\r\n0\r\n",
+      system.files["run.POS"]);
+  EXPECT_EQ("", system.files["MILRESID.DAT"]);
+  EXPECT_FALSE(system.files.count("run.TMP"));
+  EXPECT_FALSE(system.files.count("run.TP2"));
+}
+
+TEST(Run, EachMissingFileFailsWithItsOwnAddressAndSaysWhy) {
+  struct Row {
+    const char* missing;
+    const char* answers;
+    std::string detail;
+  };
+  const Row rows[] = {
+      {"../CFG/OBSCODES.DIS", "",
+       native("CFG/OBSCODES.DIS not found; looked in ../CFG/") +
+           " because the current directory is USERDATA"},
+      {"../CFG/LEAPSECS.DAT", "obs.neo\nrun\nyt",
+       native("CFG/LEAPSECS.DAT not found; looked in ../CFG/") +
+           " because the current directory is USERDATA"},
+      {"../CFG/DUT1.DAT", "obs.neo\nrun\nyu",
+       native("CFG/DUT1.DAT not found; looked in ../CFG/") +
+           " because the current directory is USERDATA"},
+      {"obs.neo", "obs.neo\nrun\nyt", "cannot open 'obs.neo': no such file"},
+  };
+  std::set<std::string> addresses;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.missing);
+    FakeFileSystem system = installation();
+    system.files.erase(native(row.missing));
+    const ConsoleTranscript result = run_obsconvt_over(system, row.answers);
+    EXPECT_EQ(255, result.status);
+    EXPECT_NE(std::string::npos, result.out.find("File not found in module OBSCONVT at address "));
+    EXPECT_EQ(error_line("obsconvt: " + row.detail), result.err);
+    addresses.insert(report_address(result.out));
+    EXPECT_FALSE(system.files.count("MILRESID.DAT"));
+  }
+  EXPECT_EQ(4u, addresses.size());
+}
+
+TEST(Run, TemporaryFileThatIsTheInputIsRefused) {
+  FakeFileSystem system = installation();
+  system.files["x.TMP"] = HEADER;
+  const ConsoleTranscript result = run_obsconvt_over(system, "x.TMP\nx\nyt");
+  EXPECT_EQ(255, result.status);
+  EXPECT_NE(std::string::npos,
+            result.out.find("Path/File access error in module OBSCONVT at address "));
+  EXPECT_EQ(error_line("obsconvt: cannot create 'x.TMP': it is the same file as the input 'x.TMP'"),
+            result.err);
+  EXPECT_EQ(HEADER, system.files["x.TMP"]);
+  EXPECT_FALSE(system.files.count("MILRESID.DAT"));
+}
+
+TEST(FindTableDir, EachPlaceAndWhyItWasChosen) {
+  struct Row {
+    const char* currentDir;
+    const char* file;        // a file in the current directory, or none
+    const char* installDir;  // VERAN100DIR, or none
+    std::string prefix;
+    std::string notFound;  // the detail for a missing LEAPSECS.DAT
+  };
+  const std::string inCfg = native("CFG/LEAPSECS.DAT not found; looked in ");
+  const Row rows[] = {
+      {"/suite/userdata", nullptr, nullptr, native("../CFG/"),
+       inCfg + native("../CFG/") + " because the current directory is USERDATA"},
+      {"/suite", "OBSCONVT.EXE", nullptr, native("CFG/"),
+       inCfg + native("CFG/") + " because OBSCONVT.EXE is in the current directory"},
+      {"/work", nullptr, "/opt/suite", native("/opt/suite/CFG/"),
+       inCfg + native("/opt/suite/CFG/") + " because VERAN100DIR is " + native("/opt/suite")},
+      {"/work", nullptr, nullptr, native("/CFG/"),
+       inCfg + native("/CFG/") + " because VERAN100DIR is not set"},
+      {"/suite/USERDATA", "obscodes.dis", nullptr, "",
+       "LEAPSECS.DAT not found; looked in the current directory because OBSCODES.DIS is there"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.currentDir);
+    FakeFileSystem system;
+    system.currentDir = native(row.currentDir);
+    if (row.file) system.files[row.file] = "";
+    if (row.installDir) system.environment["VERAN100DIR"] = native(row.installDir);
+    const TableDir tableDir = find_table_dir(system);
+    EXPECT_EQ(row.prefix, tableDir.prefix);
+    EXPECT_EQ(row.notFound, table_not_found(tableDir, "LEAPSECS.DAT"));
   }
 }
 

@@ -1,125 +1,155 @@
-// The converters' numbered channels and their file-system lookups.
+// A run's open files: the numbered channels 1 to 3 over one file system.
 #include "files.h"
 
-#include <memory>
 #include <optional>
-
-#include "platform.h"
-#include "run_error.h"
+#include <utility>
 
 namespace {
 
-constexpr int CHANNELS = 3;
 constexpr std::string_view FILE_LINE_END = "\r\n";
 
-// An output file's bytes, passed on to the system in blocks. The first bytes
+// An output file's bytes, passed on to the file in blocks. The first bytes
 // go at once, so that a file that can take nothing at all (a full disk, a
 // device such as /dev/full) fails at the statement that first writes to it.
 class FileSink : public ByteSink {
  public:
-  explicit FileSink(platform::FileHandle file) : file_(file) {}
+  explicit FileSink(std::unique_ptr<WritableFile> file) : file_(std::move(file)) {}
   ~FileSink() override {
     try {
-      close();
+      close(CodePlace::here());
     } catch (const RunError&) {
       // Only reached when a failure is already being reported.
     }
   }
 
-  void put(std::string_view bytes) override {
+  void put(std::string_view bytes) override { put_for(bytes, CodePlace::here()); }
+  void put_for(std::string_view bytes, CodePlace where) override {
+    if (!file_) throw RunError(BAD_FILE_NUMBER, where);
     buffer_.append(bytes);
-    if (!started_ || buffer_.size() >= BLOCK_SIZE) flush();
+    if (!started_ || buffer_.size() >= BLOCK_SIZE) {
+      started_ = true;
+      write_out(*file_, where);
+    }
   }
 
-  void close() {
-    if (file_ == platform::NO_FILE) return;
-    const platform::FileHandle file = file_;
-    file_ = platform::NO_FILE;
-    try {
-      write_out(file);
-    } catch (const RunError&) {
-      platform::close_file(file);
-      throw;
-    }
-    platform::close_file(file);
+  // The last block and the close: both can fail when the disk is full.
+  void close(CodePlace where) {
+    if (!file_) return;
+    const std::unique_ptr<WritableFile> file = std::move(file_);
+    write_out(*file, where);  // on a failure the file is closed as it goes
+    file->close(where);
   }
 
  private:
   static constexpr std::size_t BLOCK_SIZE = 64 * 1024;
 
-  void flush() {
-    started_ = true;
-    write_out(file_);
-  }
-  void write_out(platform::FileHandle file) {
+  void write_out(WritableFile& file, CodePlace where) {
     // What could not be written is dropped, so that a failed block is not
     // tried again when the file is closed on the way out.
     std::string block;
     block.swap(buffer_);
-    if (!block.empty()) platform::write_bytes(file, block.data(), block.size());
+    if (!block.empty()) file.write(block, where);
   }
 
-  platform::FileHandle file_;
+  std::unique_ptr<WritableFile> file_;
   std::string buffer_;
   bool started_ = false;
 };
 
-struct OutputFile {
-  explicit OutputFile(platform::FileHandle file) : sink(file), channel(sink, false, FILE_LINE_END) {}
+}  // namespace
+
+struct Channels::Input {
+  std::unique_ptr<InputFile> file;
+  platform::FileId id;
+  std::string name;
+};
+
+struct Channels::Output {
+  explicit Output(std::unique_ptr<WritableFile> file)
+      : sink(std::move(file)), channel(sink, false, FILE_LINE_END) {}
   FileSink sink;
   OutputChannel channel;
 };
 
-std::unique_ptr<InputFile> inputs[CHANNELS + 1];
-std::unique_ptr<OutputFile> outputs[CHANNELS + 1];
+Channels::Channels(FileSystem& system) : system_(system) {}
 
-void check_channel(int channel) {
-  if (channel < 1 || channel > CHANNELS) throw RunError(BAD_FILE_NUMBER);
+Channels::~Channels() {
+  try {
+    close_all();
+  } catch (const RunError&) {
+    // Only reached when a failure is already being reported.
+  }
 }
 
-}  // namespace
-
-InputFile& open_input(int channel, const std::string& name) {
-  check_channel(channel);
-  inputs[channel].reset();
-  outputs[channel].reset();
-  inputs[channel] = std::make_unique<InputFile>(platform::open_for_reading(name));
-  return *inputs[channel];
+void Channels::claim(int channel, CodePlace where) const {
+  if (channel < 1 || channel > COUNT) throw RunError(BAD_FILE_NUMBER, where);
+  // Opening an open channel again would leave the references to its file
+  // dangling.
+  if (inputs_[channel] || outputs_[channel]) throw RunError(FILE_ALREADY_OPEN, where);
 }
 
-OutputChannel& open_output(int channel, const std::string& name) {
-  check_channel(channel);
-  inputs[channel].reset();
-  outputs[channel].reset();
-  outputs[channel] = std::make_unique<OutputFile>(platform::create_for_writing(name));
-  return outputs[channel]->channel;
+InputFile& Channels::open_input(int channel, const std::string& name, CodePlace where) {
+  claim(channel, where);
+  OpenedInput opened = system_.open_input(name, where);
+  inputs_[channel].reset(new Input{std::move(opened.file), opened.id, name});
+  return *inputs_[channel]->file;
 }
 
-void close_all() {
+InputFile& Channels::open_input(int channel, const std::string& name,
+                                std::string_view notFoundDetail, CodePlace where) {
+  try {
+    return open_input(channel, name, where);
+  } catch (RunError& error) {
+    // Only the line for standard error changes; the failure goes on as it is.
+    if (error.number() == FILE_NOT_FOUND || error.number() == PATH_NOT_FOUND) {
+      error.set_detail(std::string(notFoundDetail));
+    }
+    throw;
+  }
+}
+
+OutputChannel& Channels::open_output(int channel, const std::string& name, CodePlace where) {
+  claim(channel, where);
+  std::unique_ptr<WritableFile> file = system_.open_output(name, where);
+  // Compared by identity, not by name: a link, another spelling of the path
+  // or another case of the name all reach the same file.
+  const platform::FileId id = file->id();
+  for (const std::unique_ptr<Input>& input : inputs_) {
+    if (input && platform::same_file(input->id, id)) {
+      throw RunError(
+          PATH_FILE_ACCESS,
+          file_failure("create", name, "it is the same file as the input '" + input->name + "'"),
+          where);
+    }
+  }
+  file->empty(where);
+  outputs_[channel] = std::make_unique<Output>(std::move(file));
+  return outputs_[channel]->channel;
+}
+
+void Channels::close_all(CodePlace where) {
   std::optional<RunError> failure;
-  for (int channel = 1; channel <= CHANNELS; ++channel) {
-    inputs[channel].reset();
-    if (outputs[channel]) {
+  for (int channel = 1; channel <= COUNT; ++channel) {
+    inputs_[channel].reset();
+    if (outputs_[channel]) {
       try {
-        outputs[channel]->sink.close();
+        outputs_[channel]->sink.close(where);
       } catch (const RunError& error) {
         if (!failure) failure = error;
       }
-      outputs[channel].reset();
+      outputs_[channel].reset();
     }
   }
   if (failure) throw *failure;
 }
 
-std::string find_file(const std::string& fileSpec) { return platform::find_file(fileSpec); }
-
-std::string current_dir() { return platform::current_dir(); }
-
-std::string env_value(std::string_view name) {
-  if (name.empty() || name.find_first_of(" =") != std::string_view::npos) {
-    throw RunError(ILLEGAL_FUNCTION_CALL);
-  }
-  return platform::environment_value(std::string(name));
+void Channels::delete_files(const std::string& name, CodePlace where) {
+  system_.delete_file(name, where);
 }
 
-void delete_files(const std::string& name) { platform::delete_file(name); }
+std::string env_value(FileSystem& system, std::string_view name, CodePlace where) {
+  if (name.empty() || name.find_first_of(" =") != std::string_view::npos) {
+    throw RunError(ILLEGAL_FUNCTION_CALL, where);
+  }
+  return system.environment_value(std::string(name));
+}

@@ -9,20 +9,20 @@ OutputChannel::OutputChannel(ByteSink& sink, bool isConsole, std::string_view li
       width_(isConsole ? CONSOLE_WIDTH : FILE_WIDTH),
       lineEnd_(lineEnd) {}
 
-void OutputChannel::put(std::string_view bytes) {
+void OutputChannel::put(std::string_view bytes, CodePlace where) {
   if (bytes.empty()) return;
-  sink_.put(bytes);
+  sink_.put_for(bytes, where);
   column_ += static_cast<int>(bytes.size());
 }
 
-void OutputChannel::line_end() {
-  sink_.put(lineEnd_);
+void OutputChannel::line_end(CodePlace where) {
+  sink_.put_for(lineEnd_, where);
   column_ = 0;
 }
 
-void OutputChannel::fit(std::size_t length) {
+void OutputChannel::fit(std::size_t length, CodePlace where) {
   if (isConsole_ && column_ > 0 && static_cast<long long>(length) > width_ - column_) {
-    line_end();
+    line_end(where);
   }
 }
 
@@ -36,39 +36,39 @@ void OutputChannel::set_mask(const PictureMask& mask) {
   cursor_ = 0;
 }
 
-void OutputChannel::write_text(std::string_view text, Ending ending) {
-  if (mask_) throw RunError(TYPE_MISMATCH);
-  fit(text.size());
-  put(text);
-  finish(ending);
+void OutputChannel::write_text(std::string_view text, Ending ending, CodePlace where) {
+  if (mask_) throw RunError(TYPE_MISMATCH, where);
+  fit(text.size(), where);
+  put(text, where);
+  finish(ending, where);
 }
 
-void OutputChannel::write_int16(std::int16_t value, Ending ending) {
-  write_int32(value, ending);
+void OutputChannel::write_int16(std::int16_t value, Ending ending, CodePlace where) {
+  write_int32(value, ending, where);
 }
 
-void OutputChannel::write_int32(std::int32_t value, Ending ending) {
+void OutputChannel::write_int32(std::int32_t value, Ending ending, CodePlace where) {
   if (mask_) {
-    write_number(to_digits(value), {}, ending);
+    write_number(to_digits(value), {}, ending, where);
   } else {
-    write_number(DigitString(), free_form_text(value), ending);
+    write_number(DigitString(), free_form_text(value), ending, where);
   }
 }
 
-void OutputChannel::write_double(double value, Ending ending) {
+void OutputChannel::write_double(double value, Ending ending, CodePlace where) {
   if (mask_) {
-    write_number(to_digits(value), {}, ending);
+    write_number(to_digits(value), {}, ending, where);
   } else {
-    write_number(DigitString(), free_form_text(value), ending);
+    write_number(DigitString(), free_form_text(value), ending, where);
   }
 }
 
 void OutputChannel::write_number(const DigitString& number, std::string_view freeForm,
-                                 Ending ending) {
+                                 Ending ending, CodePlace where) {
   if (!mask_) {
-    fit(freeForm.size());
-    put(freeForm);
-    finish(ending);
+    fit(freeForm.size(), where);
+    put(freeForm, where);
+    finish(ending, where);
     return;
   }
   // The item goes into the field at the cursor; the literal text after it is
@@ -78,16 +78,16 @@ void OutputChannel::write_number(const DigitString& number, std::string_view fre
   format_field(number, mask_->field(cursor_), scratch_);
   scratch_ += mask_->literal(cursor_ + 1);
   cursor_ = cursor_ + 1 == mask_->field_count() ? 0 : cursor_ + 1;
-  put(scratch_);
-  finish(ending);
+  put(scratch_, where);
+  finish(ending, where);
 }
 
-void OutputChannel::tab_to(int n) {
+void OutputChannel::tab_to(int n, CodePlace where) {
   if (n < 0) n = 0;
   if (n > width_) n %= width_;
   const int target = n - 1 < 0 ? 0 : n - 1;
-  if (column_ > target) line_end();
-  put(std::string(target - column_, ' '));
+  if (column_ > target) line_end(where);
+  put(std::string(target - column_, ' '), where);
 }
 
 void OutputChannel::end_statement() {
@@ -95,9 +95,9 @@ void OutputChannel::end_statement() {
   cursor_ = 0;
 }
 
-void OutputChannel::finish(Ending ending) {
+void OutputChannel::finish(Ending ending, CodePlace where) {
   if (ending == Ending::END_LINE) {
-    line_end();
+    line_end(where);
     end_statement();
   }
 }

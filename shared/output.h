@@ -7,12 +7,19 @@
 #include <string_view>
 
 #include "number_text.h"
+#include "run_error.h"
 
 /// Where a channel's bytes go.
 class ByteSink {
  public:
   virtual ~ByteSink() = default;
   virtual void put(std::string_view bytes) = 0;
+  /// The same for the statement at `where`: a sink that can fail (a file)
+  /// reports that place as the failing step.
+  virtual void put_for(std::string_view bytes, CodePlace where) {
+    static_cast<void>(where);
+    put(bytes);
+  }
 };
 
 /// A sink that collects the bytes in a string, for tests.
@@ -27,6 +34,8 @@ enum class Ending { CONTINUE, END_LINE };
 
 /// The console or one output file, with its current column. Items form
 /// statements; an item ending with END_LINE, or end_statement, closes one.
+/// Each item takes the place of the statement that writes it: a failure of
+/// the sink is reported there.
 class OutputChannel {
  public:
   static constexpr int CONSOLE_WIDTH = 80;
@@ -41,13 +50,13 @@ class OutputChannel {
   void set_mask(std::string_view mask);
   void set_mask(const PictureMask& mask);
   /// Writes the bytes as they are. Throws RunError 13 while a mask is in force.
-  void write_text(std::string_view text, Ending ending);
-  void write_int16(std::int16_t value, Ending ending);
-  void write_int32(std::int32_t value, Ending ending);
-  void write_double(double value, Ending ending);
+  void write_text(std::string_view text, Ending ending, CodePlace where = CodePlace::here());
+  void write_int16(std::int16_t value, Ending ending, CodePlace where = CodePlace::here());
+  void write_int32(std::int32_t value, Ending ending, CodePlace where = CodePlace::here());
+  void write_double(double value, Ending ending, CodePlace where = CodePlace::here());
   /// Moves to column `n` (1-based) with blanks, first ending the line when the
   /// cursor is already past it. n above the width is taken modulo the width.
-  void tab_to(int n);
+  void tab_to(int n, CodePlace where = CodePlace::here());
   /// Closes the statement without a line end; the mask is dropped.
   void end_statement();
 
@@ -60,11 +69,12 @@ class OutputChannel {
   ByteSink& sink() { return sink_; }
 
  private:
-  void put(std::string_view bytes);
-  void line_end();
-  void fit(std::size_t length);
-  void write_number(const DigitString& number, std::string_view freeForm, Ending ending);
-  void finish(Ending ending);
+  void put(std::string_view bytes, CodePlace where);
+  void line_end(CodePlace where);
+  void fit(std::size_t length, CodePlace where);
+  void write_number(const DigitString& number, std::string_view freeForm, Ending ending,
+                    CodePlace where);
+  void finish(Ending ending, CodePlace where);
 
   ByteSink& sink_;
   bool isConsole_;

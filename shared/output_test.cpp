@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
 #include "files.h"
@@ -240,13 +241,15 @@ TEST(OutputFile, LinesEndWithCarriageReturnAndLineFeed) {
   std::filesystem::create_directory(dir);
   const std::string name = (dir / "LINES.TXT").string();
 
-  OutputChannel& out = open_output(1, name);
+  const std::unique_ptr<FileSystem> system = make_file_system();
+  Channels files(*system);
+  OutputChannel& out = files.open_output(1, name);
   out.write_text("AB", Ending::END_LINE);
   out.set_mask("##.#");
   out.write_double(1.25, Ending::END_LINE);
   out.write_double(-2, Ending::END_LINE);
   out.write_text("", Ending::END_LINE);
-  close_all();
+  files.close_all();
 
   std::ifstream in(name, std::ios::binary);
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "run_error.h"
+
 namespace platform {
 
 // ---- Names ----
@@ -18,24 +20,49 @@ extern const char PATH_SEPARATOR;
 extern const std::string_view CONSOLE_LINE_END;
 
 // ---- Files ----
+// A failure throws RunError with a detail line that names the file (when it
+// is given) and the system's reason; `where` is the step that failed.
 
 /// An open file; -1 when none.
 using FileHandle = std::intptr_t;
 constexpr FileHandle NO_FILE = -1;
 
+/// The identity of a file: device and inode on POSIX, volume serial number
+/// and file index on Windows. Two names of one file (a link) give the same.
+struct FileId {
+  bool known = false;  // false when the system cannot tell (a device, say)
+  std::uint64_t device = 0;
+  std::uint64_t index = 0;
+};
+/// True when both identities are known and name the same file.
+inline bool same_file(const FileId& a, const FileId& b) {
+  return a.known && b.known && a.device == b.device && a.index == b.index;
+}
+
 /// Opens an existing file for reading. Throws 53 (no such file), 76 (no such
 /// directory), 75 (refused, or a directory), 67 (no handle left).
-FileHandle open_for_reading(const std::string& name);
-/// Creates a file, or empties an existing one, for writing. Throws 76, 75, 67, 61.
-FileHandle create_for_writing(const std::string& name);
+FileHandle open_for_reading(const std::string& name, CodePlace where = CodePlace::here());
+/// Opens a file for writing, creating it when it does not exist; an existing
+/// file keeps its bytes (see empty_file). Throws 76, 75, 67, 61.
+FileHandle open_for_writing(const std::string& name, CodePlace where = CodePlace::here());
+/// Cuts an ordinary file opened for writing to length 0; leaves a device as
+/// it is. Throws 75 or 61.
+void empty_file(FileHandle file, const std::string& name, CodePlace where = CodePlace::here());
+/// Creates a file, or empties an existing one, for writing.
+FileHandle create_for_writing(const std::string& name, CodePlace where = CodePlace::here());
+/// The identity of an open file.
+FileId file_id(FileHandle file);
 /// Reads up to `size` bytes; returns 0 at the end of the file.
-std::size_t read_bytes(FileHandle file, char* buffer, std::size_t size);
-/// Writes all bytes; throws 61 when they do not fit.
-void write_bytes(FileHandle file, const char* data, std::size_t size);
-/// Closes the file; throws when the system reports that data was lost.
-void close_file(FileHandle file);
+std::size_t read_bytes(FileHandle file, char* buffer, std::size_t size,
+                       CodePlace where = CodePlace::here());
+/// Writes all bytes of the file named `name`; throws 61 when they do not fit.
+void write_bytes(FileHandle file, std::string_view bytes, const std::string& name,
+                 CodePlace where = CodePlace::here());
+/// Closes the file; throws when the system reports that data was lost (61
+/// for a full disk).
+void close_file(FileHandle file, const std::string& name = {}, CodePlace where = CodePlace::here());
 /// Deletes exactly the named file. Throws 53 when there is none, 75 when refused.
-void delete_file(const std::string& name);
+void delete_file(const std::string& name, CodePlace where = CodePlace::here());
 
 // ---- Folders and environment ----
 

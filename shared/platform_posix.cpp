@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "line_editor_posix.h"
@@ -41,29 +42,62 @@ std::string parent_of(const std::string& name) {
   return cut == 0 ? "/" : name.substr(0, cut);
 }
 
-// The error number of a failed open, delete or write.
-[[noreturn]] void fail(int error, const std::string& name,
-                       std::source_location where = std::source_location::current()) {
+// The reason given for a name that no system call may see.
+constexpr const char* NUL_IN_NAME = "the name holds a 0x00 byte";
+
+// A failed call's error number and the system's reason in a few words.
+struct Failure {
+  int number;
+  const char* reason;
+};
+
+Failure failure_of(int error, const std::string& name) {
   switch (error) {
     case ENOENT:
       // A missing file, or a missing directory on the way to it.
-      throw RunError(is_directory(parent_of(name)) ? FILE_NOT_FOUND : PATH_NOT_FOUND, where);
+      if (name.empty() || is_directory(parent_of(name))) return {FILE_NOT_FOUND, "no such file"};
+      return {PATH_NOT_FOUND, "no such directory"};
     case ENOTDIR:
+      return {PATH_NOT_FOUND, "a part of the path is not a directory"};
     case ENAMETOOLONG:
+      return {PATH_NOT_FOUND, "name too long"};
     case ELOOP:
-      throw RunError(PATH_NOT_FOUND, where);
+      return {PATH_NOT_FOUND, "too many symbolic links"};
     case EMFILE:
     case ENFILE:
-      throw RunError(TOO_MANY_FILES, where);
+      return {TOO_MANY_FILES, "too many open files"};
     case ENOSPC:
+      return {DISK_FULL, "disk full"};
     case EDQUOT:
+      return {DISK_FULL, "disk quota exceeded"};
     case EFBIG:
-      throw RunError(DISK_FULL, where);
+      return {DISK_FULL, "file too large"};
     case ENOMEM:
-      throw RunError(OUT_OF_MEMORY, where);
+      return {OUT_OF_MEMORY, "out of memory"};
+    case EACCES:
+    case EPERM:
+      return {PATH_FILE_ACCESS, "permission denied"};
+    case EISDIR:
+      return {PATH_FILE_ACCESS, "is a directory"};
+    case EROFS:
+      return {PATH_FILE_ACCESS, "read-only file system"};
+    case ETXTBSY:
+    case EBUSY:
+      return {PATH_FILE_ACCESS, "in use"};
+    case EIO:
+      return {PATH_FILE_ACCESS, "input/output error"};
     default:
-      throw RunError(PATH_FILE_ACCESS, where);
+      return {PATH_FILE_ACCESS, nullptr};
   }
+}
+
+// Throws the RunError of a failed open, delete, read, write or close of the
+// file `name` (empty when not known), with the system's reason.
+[[noreturn]] void fail(int error, std::string_view verb, const std::string& name, CodePlace where) {
+  const Failure failure = failure_of(error, name);
+  throw RunError(failure.number,
+                 file_failure(verb, name, failure.reason ? failure.reason : std::strerror(error)),
+                 where);
 }
 
 char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -269,56 +303,89 @@ LineState read_plain_line(Keyboard& in, std::string& line, std::size_t limit) {
 
 }  // namespace
 
-FileHandle open_for_reading(const std::string& name) {
+FileHandle open_for_reading(const std::string& name, CodePlace where) {
   // A name holding a 0x00 names no file: the system would cut it short.
-  if (name.find('\0') != std::string::npos) throw RunError(FILE_NOT_FOUND);
+  if (name.find('\0') != std::string::npos) {
+    throw RunError(FILE_NOT_FOUND, file_failure("open", name, NUL_IN_NAME), where);
+  }
   const int file = open(name.c_str(), O_RDONLY | O_CLOEXEC);
-  if (file < 0) fail(errno, name);
+  if (file < 0) fail(errno, "open", name, where);
   struct stat info;
   if (fstat(file, &info) == 0 && S_ISDIR(info.st_mode)) {
     close(file);
-    fail(EISDIR, name);
+    fail(EISDIR, "open", name, where);
   }
   return file;
 }
 
-FileHandle create_for_writing(const std::string& name) {
-  if (name.find('\0') != std::string::npos) throw RunError(PATH_FILE_ACCESS);
-  const int file = open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (file < 0) fail(errno, name);
+FileHandle open_for_writing(const std::string& name, CodePlace where) {
+  if (name.find('\0') != std::string::npos) {
+    throw RunError(PATH_FILE_ACCESS, file_failure("create", name, NUL_IN_NAME), where);
+  }
+  const int file = open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (file < 0) fail(errno, "create", name, where);
   return file;
 }
 
-std::size_t read_bytes(FileHandle file, char* buffer, std::size_t size) {
+void empty_file(FileHandle file, const std::string& name, CodePlace where) {
+  struct stat info;
+  if (fstat(static_cast<int>(file), &info) != 0) fail(errno, "create", name, where);
+  // A device such as /dev/null or /dev/full has no length to cut.
+  if (S_ISREG(info.st_mode) && ftruncate(static_cast<int>(file), 0) != 0) {
+    fail(errno, "create", name, where);
+  }
+}
+
+FileHandle create_for_writing(const std::string& name, CodePlace where) {
+  const FileHandle file = open_for_writing(name, where);
+  try {
+    empty_file(file, name, where);
+  } catch (const RunError&) {
+    close(static_cast<int>(file));
+    throw;
+  }
+  return file;
+}
+
+FileId file_id(FileHandle file) {
+  struct stat info;
+  if (fstat(static_cast<int>(file), &info) != 0) return {};
+  return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+}
+
+std::size_t read_bytes(FileHandle file, char* buffer, std::size_t size, CodePlace where) {
   for (;;) {
     const ssize_t got = read(static_cast<int>(file), buffer, size);
     if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) fail(errno, {});
+    if (errno != EINTR) fail(errno, "read", {}, where);
   }
 }
 
-void write_bytes(FileHandle file, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t done = write(static_cast<int>(file), data, size);
+void write_bytes(FileHandle file, std::string_view bytes, const std::string& name,
+                 CodePlace where) {
+  while (!bytes.empty()) {
+    const ssize_t done = write(static_cast<int>(file), bytes.data(), bytes.size());
     if (done < 0) {
       if (errno == EINTR) continue;
-      fail(errno, {});
+      fail(errno, "write", name, where);
     }
-    data += done;
-    size -= static_cast<std::size_t>(done);
+    bytes.remove_prefix(static_cast<std::size_t>(done));
   }
 }
 
-void close_file(FileHandle file) {
-  if (close(static_cast<int>(file)) != 0 && errno != EINTR) fail(errno, {});
+void close_file(FileHandle file, const std::string& name, CodePlace where) {
+  if (close(static_cast<int>(file)) != 0 && errno != EINTR) fail(errno, "close", name, where);
 }
 
-void delete_file(const std::string& name) {
+void delete_file(const std::string& name, CodePlace where) {
   struct stat info;
-  if (lstat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) fail(EISDIR, name);
+  if (lstat(name.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) fail(EISDIR, "delete", name, where);
   if (unlink(name.c_str()) != 0) {
-    if (errno == ENOENT) throw RunError(FILE_NOT_FOUND);
-    fail(errno, name);
+    // A missing file is "File not found" even when its directory is missing.
+    if (errno == ENOENT) {
+      throw RunError(FILE_NOT_FOUND, file_failure("delete", name, "no such file"), where);
+    }
+    fail(errno, "delete", name, where);
   }
 }
 

@@ -8,10 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 
-#include "files.h"
 #include "error_number_for_tests.h"
+#include "file_system.h"
+#include "files.h"
 #include "run_error.h"
 
 namespace fs = std::filesystem;
@@ -48,7 +50,7 @@ class PlatformTest : public testing::Test {
 
   void TearDown() override {
     try {
-      close_all();
+      files.close_all();
     } catch (const RunError&) {
     }
     fs::current_path(savedDir);
@@ -60,6 +62,8 @@ class PlatformTest : public testing::Test {
 
   fs::path dir;
   fs::path savedDir;
+  std::unique_ptr<FileSystem> system = make_file_system();
+  Channels files{*system};
 };
 
 TEST_F(PlatformTest, FindFileFindsOrdinaryFilesOnly) {
@@ -88,22 +92,22 @@ TEST_F(PlatformTest, FindFileFindsOrdinaryFilesOnly) {
     SCOPED_TRACE(row.pattern);
     const std::string pattern = in_dir(fs::path(row.pattern).make_preferred());
     EXPECT_EQ(row.expected, platform::find_file(pattern));
-    EXPECT_EQ(row.expected, find_file(pattern));
+    EXPECT_EQ(row.expected, system->find_file(pattern));
   }
-  const std::string any = find_file(in_dir("*"));
+  const std::string any = system->find_file(in_dir("*"));
   EXPECT_TRUE(any == "alpha.txt" || any == "Beta.DAT") << any;
 }
 
 TEST_F(PlatformTest, FindFileWithoutAPathLooksInTheCurrentDirectory) {
   fs::current_path(dir);
-  EXPECT_EQ("Beta.DAT", find_file("BETA.DAT"));
-  EXPECT_EQ("alpha.txt", find_file("*.TXT"));
-  EXPECT_EQ("", find_file("Inner.Txt"));
+  EXPECT_EQ("Beta.DAT", system->find_file("BETA.DAT"));
+  EXPECT_EQ("alpha.txt", system->find_file("*.TXT"));
+  EXPECT_EQ("", system->find_file("Inner.Txt"));
 }
 
 TEST_F(PlatformTest, CurrentDirIsTheFullPath) {
   fs::current_path(dir);
-  const std::string here = current_dir();
+  const std::string here = system->current_dir();
   EXPECT_EQ(fs::current_path().string(), here);
   EXPECT_EQ(here, platform::current_dir());
   EXPECT_EQ(dir.filename().string(), fs::path(here).filename().string());
@@ -119,9 +123,9 @@ TEST_F(PlatformTest, CurrentDirIsTheFullPath) {
 TEST_F(PlatformTest, CurrentDirOfTheRoot) {
   fs::current_path(dir.root_path());
 #ifdef _WIN32
-  EXPECT_EQ(dir.root_name().string() + "\\", current_dir());  // D:\ form
+  EXPECT_EQ(dir.root_name().string() + "\\", system->current_dir());  // D:\ form
 #else
-  EXPECT_EQ("/", current_dir());
+  EXPECT_EQ("/", system->current_dir());
 #endif
 }
 
@@ -152,7 +156,7 @@ TEST_F(PlatformTest, EnvironmentValueMatchesTheNameExactly) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    EXPECT_EQ(row.expected, env_value(row.name));
+    EXPECT_EQ(row.expected, env_value(*system, row.name));
     EXPECT_EQ(row.expected, platform::environment_value(row.name));
   }
 }
@@ -161,7 +165,7 @@ TEST_F(PlatformTest, EnvValueRefusesBadNames) {
   const char* const names[] = {"", " ", "A B", "SHAREDTEST_VALUE ", " PATH", "A=B", "=", "=C:"};
   for (const char* name : names) {
     SCOPED_TRACE(testing::Message() << '"' << name << '"');
-    EXPECT_EQ(5, error_number([&] { env_value(name); }));
+    EXPECT_EQ(5, error_number([&] { env_value(*system, name); }));
   }
 }
 
@@ -170,14 +174,14 @@ TEST_F(PlatformTest, DeleteFilesDeletesExactlyTheNamedFile) {
   write_file(dir / "a1.tmp", "1");
   write_file(dir / "a2.tmp", "2");
 
-  delete_files(in_dir("x.tmp"));
+  files.delete_files(in_dir("x.tmp"));
   EXPECT_FALSE(fs::exists(dir / "x.tmp"));
-  EXPECT_EQ(53, error_number([&] { delete_files(in_dir("x.tmp")); }));
+  EXPECT_EQ(53, error_number([&] { files.delete_files(in_dir("x.tmp")); }));
 
   // Wildcards are ordinary characters: no file has these names.
-  EXPECT_EQ(53, error_number([&] { delete_files(in_dir("a*.tmp")); }));
-  EXPECT_EQ(53, error_number([&] { delete_files(in_dir("a?.tmp")); }));
-  EXPECT_EQ(53, error_number([&] { delete_files(in_dir("*")); }));
+  EXPECT_EQ(53, error_number([&] { files.delete_files(in_dir("a*.tmp")); }));
+  EXPECT_EQ(53, error_number([&] { files.delete_files(in_dir("a?.tmp")); }));
+  EXPECT_EQ(53, error_number([&] { files.delete_files(in_dir("*")); }));
   EXPECT_TRUE(fs::exists(dir / "a1.tmp"));
   EXPECT_TRUE(fs::exists(dir / "a2.tmp"));
   EXPECT_TRUE(fs::exists(dir / "alpha.txt"));
@@ -233,11 +237,11 @@ TEST_F(PlatformTest, OpenFailuresGiveTheirErrorNumbers) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.path);
     const std::string name = in_dir(fs::path(row.path).make_preferred());
-    EXPECT_EQ(row.inputError, error_number([&] { open_input(1, name); }));
+    EXPECT_EQ(row.inputError, error_number([&] { files.open_input(1, name); }));
     EXPECT_EQ(row.inputError,
               error_number([&] { platform::close_file(platform::open_for_reading(name)); }));
-    EXPECT_EQ(row.outputError, error_number([&] { open_output(2, name); }));
-    close_all();
+    EXPECT_EQ(row.outputError, error_number([&] { files.open_output(2, name); }));
+    files.close_all();
     EXPECT_EQ(row.outputError,
               error_number([&] { platform::close_file(platform::create_for_writing(name)); }));
   }
@@ -246,34 +250,36 @@ TEST_F(PlatformTest, OpenFailuresGiveTheirErrorNumbers) {
 TEST_F(PlatformTest, NamesThatCannotNameAFile) {
   // An empty answer names no file to read, on every system; a 0x00 would
   // cut the name short, so that two names could open the same file.
-  EXPECT_EQ(53, error_number([&] { open_input(1, ""); }));
-  EXPECT_EQ(53, error_number([&] { open_input(1, in_dir("alpha.txt") + std::string(1, '\0')); }));
-  EXPECT_EQ(75, error_number([&] { open_output(2, in_dir("new") + std::string(1, '\0') + "x"); }));
-  close_all();
+  EXPECT_EQ(53, error_number([&] { files.open_input(1, ""); }));
+  EXPECT_EQ(53,
+            error_number([&] { files.open_input(1, in_dir("alpha.txt") + std::string(1, '\0')); }));
+  EXPECT_EQ(
+      75, error_number([&] { files.open_output(2, in_dir("new") + std::string(1, '\0') + "x"); }));
+  files.close_all();
   EXPECT_FALSE(fs::exists(in_dir("new")));
 }
 
 TEST_F(PlatformTest, OpenInputReadsTheFile) {
-  InputFile& in = open_input(1, in_dir("alpha.txt"));
+  InputFile& in = files.open_input(1, in_dir("alpha.txt"));
   std::string line;
   in.read_line(line);
   EXPECT_EQ("first line", line);
   in.read_line(line);
   EXPECT_EQ("second line", line);
   EXPECT_TRUE(in.at_end());
-  close_all();
+  files.close_all();
 
   // The channel can be opened again after close_all.
-  InputFile& again = open_input(1, in_dir("Beta.DAT"));
+  InputFile& again = files.open_input(1, in_dir("Beta.DAT"));
   EXPECT_EQ(1, again.read_number_field());
 }
 
 TEST_F(PlatformTest, OpenOutputEmptiesOrCreatesTheFile) {
-  OutputChannel& existing = open_output(2, in_dir("alpha.txt"));
+  OutputChannel& existing = files.open_output(2, in_dir("alpha.txt"));
   existing.write_text("X", Ending::END_LINE);
-  OutputChannel& created = open_output(3, in_dir("NEW.POS"));
+  OutputChannel& created = files.open_output(3, in_dir("NEW.POS"));
   created.write_double(2451545.0, Ending::END_LINE);
-  close_all();
+  files.close_all();
   EXPECT_EQ("X\r\n", read_file(dir / "alpha.txt"));
   EXPECT_EQ(" 2451545 \r\n", read_file(dir / "NEW.POS"));
 }
@@ -282,7 +288,7 @@ TEST_F(PlatformTest, CreateForWritingWritesBytes) {
   const std::string name = in_dir("RAW.BIN");
   const platform::FileHandle file = platform::create_for_writing(name);
   const std::string bytes = std::string("A\r\n\0", 4) + "\x1A" + "B\n";
-  platform::write_bytes(file, bytes.data(), bytes.size());
+  platform::write_bytes(file, bytes, name);
   platform::close_file(file);
   EXPECT_EQ(bytes, read_file(dir / "RAW.BIN"));
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform.h"
@@ -22,33 +23,63 @@ namespace {
 constexpr DWORD KEY_POLL_MS = 50;
 constexpr DWORD PAUSE_BEFORE_KEY_MS = 250;
 
-// The error number of a failed system call.
-[[noreturn]] void fail(DWORD error, std::source_location where = std::source_location::current()) {
+// The reason given for a name that no system call may see.
+constexpr const char* NUL_IN_NAME = "the name holds a 0x00 byte";
+
+// A failed call's error number and the system's reason in a few words.
+struct Failure {
+  int number;
+  const char* reason;
+};
+
+Failure failure_of(DWORD error) {
   switch (error) {
     case ERROR_FILE_NOT_FOUND:
-      throw RunError(FILE_NOT_FOUND, where);
+      return {FILE_NOT_FOUND, "no such file"};
     case ERROR_PATH_NOT_FOUND:
+      return {PATH_NOT_FOUND, "no such directory"};
     case ERROR_INVALID_DRIVE:
+      return {PATH_NOT_FOUND, "no such drive"};
     case ERROR_BAD_NETPATH:
+      return {PATH_NOT_FOUND, "no such network path"};
     case ERROR_FILENAME_EXCED_RANGE:
-      throw RunError(PATH_NOT_FOUND, where);
+      return {PATH_NOT_FOUND, "name too long"};
     case ERROR_TOO_MANY_OPEN_FILES:
-      throw RunError(TOO_MANY_FILES, where);
+      return {TOO_MANY_FILES, "too many open files"};
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
-      throw RunError(DISK_FULL, where);
+      return {DISK_FULL, "disk full"};
     case ERROR_NOT_ENOUGH_MEMORY:
     case ERROR_OUTOFMEMORY:
-      throw RunError(OUT_OF_MEMORY, where);
+      return {OUT_OF_MEMORY, "out of memory"};
+    case ERROR_ACCESS_DENIED:
+      return {PATH_FILE_ACCESS, "access denied"};
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return {PATH_FILE_ACCESS, "in use by another program"};
+    case ERROR_WRITE_PROTECT:
+      return {PATH_FILE_ACCESS, "write-protected"};
+    case ERROR_INVALID_NAME:
+      return {PATH_FILE_ACCESS, "not a valid name"};
     default:
-      throw RunError(PATH_FILE_ACCESS, where);
+      return {PATH_FILE_ACCESS, nullptr};
   }
 }
 
+// Throws the RunError of a failed open, delete, read, write or close of the
+// file `name` (empty when not known), with the system's reason.
+[[noreturn]] void fail(DWORD error, std::string_view verb, const std::string& name,
+                       CodePlace where) {
+  const Failure failure = failure_of(error);
+  const std::string reason =
+      failure.reason ? failure.reason : "system error " + std::to_string(error);
+  throw RunError(failure.number, file_failure(verb, name, reason), where);
+}
+
 // A name that cannot exist here (one holding "*" or "?") names no file.
-[[noreturn]] void fail_lookup(DWORD error,
-                              std::source_location where = std::source_location::current()) {
-  fail(error == ERROR_INVALID_NAME ? ERROR_FILE_NOT_FOUND : error, where);
+[[noreturn]] void fail_lookup(DWORD error, std::string_view verb, const std::string& name,
+                              CodePlace where) {
+  fail(error == ERROR_INVALID_NAME ? ERROR_FILE_NOT_FOUND : error, verb, name, where);
 }
 
 HANDLE handle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
@@ -113,51 +144,86 @@ bool is_modifier(WORD key) {
 
 }  // namespace
 
-FileHandle open_for_reading(const std::string& name) {
+FileHandle open_for_reading(const std::string& name, CodePlace where) {
   // An empty name, or one holding a 0x00, names no file (the system would
   // take the first as a path and cut the second short).
-  if (name.empty() || name.find('\0') != std::string::npos) throw RunError(FILE_NOT_FOUND);
+  if (name.empty())
+    throw RunError(FILE_NOT_FOUND, file_failure("open", name, "no such file"), where);
+  if (name.find('\0') != std::string::npos) {
+    throw RunError(FILE_NOT_FOUND, file_failure("open", name, NUL_IN_NAME), where);
+  }
   const HANDLE file = CreateFileA(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                   nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) fail_lookup(GetLastError());
+  if (file == INVALID_HANDLE_VALUE) fail_lookup(GetLastError(), "open", name, where);
   return reinterpret_cast<FileHandle>(file);
 }
 
-FileHandle create_for_writing(const std::string& name) {
-  if (name.find('\0') != std::string::npos) throw RunError(PATH_FILE_ACCESS);
+FileHandle open_for_writing(const std::string& name, CodePlace where) {
+  if (name.find('\0') != std::string::npos) {
+    throw RunError(PATH_FILE_ACCESS, file_failure("create", name, NUL_IN_NAME), where);
+  }
   const HANDLE file = CreateFileA(name.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr,
-                                  CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (file == INVALID_HANDLE_VALUE) fail(GetLastError());
+                                  OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) fail(GetLastError(), "create", name, where);
   return reinterpret_cast<FileHandle>(file);
 }
 
-std::size_t read_bytes(FileHandle file, char* buffer, std::size_t size) {
+void empty_file(FileHandle file, const std::string& name, CodePlace where) {
+  // A device such as NUL has no length to cut.
+  if (GetFileType(handle(file)) != FILE_TYPE_DISK) return;
+  if (SetFilePointer(handle(file), 0, nullptr, FILE_BEGIN) == INVALID_SET_FILE_POINTER ||
+      !SetEndOfFile(handle(file))) {
+    fail(GetLastError(), "create", name, where);
+  }
+}
+
+FileHandle create_for_writing(const std::string& name, CodePlace where) {
+  const FileHandle file = open_for_writing(name, where);
+  try {
+    empty_file(file, name, where);
+  } catch (const RunError&) {
+    CloseHandle(handle(file));
+    throw;
+  }
+  return file;
+}
+
+FileId file_id(FileHandle file) {
+  BY_HANDLE_FILE_INFORMATION info;
+  if (!GetFileInformationByHandle(handle(file), &info)) return {};
+  return {true, info.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+}
+
+std::size_t read_bytes(FileHandle file, char* buffer, std::size_t size, CodePlace where) {
   DWORD got = 0;
   if (!ReadFile(handle(file), buffer, static_cast<DWORD>(size), &got, nullptr)) {
     const DWORD error = GetLastError();
     if (error == ERROR_BROKEN_PIPE || error == ERROR_HANDLE_EOF) return 0;
-    fail(error);
+    fail(error, "read", {}, where);
   }
   return got;
 }
 
-void write_bytes(FileHandle file, const char* data, std::size_t size) {
-  while (size > 0) {
-    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(size, 1 << 30));
+void write_bytes(FileHandle file, std::string_view bytes, const std::string& name,
+                 CodePlace where) {
+  while (!bytes.empty()) {
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 30));
     DWORD done = 0;
-    if (!WriteFile(handle(file), data, chunk, &done, nullptr)) fail(GetLastError());
-    if (done == 0) fail(ERROR_DISK_FULL);
-    data += done;
-    size -= done;
+    if (!WriteFile(handle(file), bytes.data(), chunk, &done, nullptr)) {
+      fail(GetLastError(), "write", name, where);
+    }
+    if (done == 0) fail(ERROR_DISK_FULL, "write", name, where);
+    bytes.remove_prefix(done);
   }
 }
 
-void close_file(FileHandle file) {
-  if (!CloseHandle(handle(file))) fail(GetLastError());
+void close_file(FileHandle file, const std::string& name, CodePlace where) {
+  if (!CloseHandle(handle(file))) fail(GetLastError(), "close", name, where);
 }
 
-void delete_file(const std::string& name) {
-  if (!DeleteFileA(name.c_str())) fail_lookup(GetLastError());
+void delete_file(const std::string& name, CodePlace where) {
+  if (!DeleteFileA(name.c_str())) fail_lookup(GetLastError(), "delete", name, where);
 }
 
 std::string find_file(const std::string& fileSpec) {

@@ -18,6 +18,7 @@ constexpr ErrorRow ERROR_TEXTS[] = {
     {BAD_FILE_NUMBER, "Bad file name or number"},
     {FILE_NOT_FOUND, "File not found"},
     {BAD_FILE_MODE, "Bad file mode"},
+    {FILE_ALREADY_OPEN, "File already open"},
     {DISK_FULL, "Disk full"},
     {INPUT_PAST_END, "Input past end of file"},
     {TOO_MANY_FILES, "Too many files"},
@@ -41,18 +42,21 @@ std::string_view error_text(int number) {
   return "Unprintable error";
 }
 
-RunError::RunError(int number, std::source_location where) : number_(number), where_(where) {}
+RunError::RunError(int number, CodePlace where) : number_(number), where_(where) {}
+
+RunError::RunError(int number, std::string detail, CodePlace where)
+    : number_(number), detail_(std::move(detail)), where_(where) {}
 
 const char* RunError::what() const noexcept { return error_text(number_).data(); }
 
 std::string RunError::address() const {
   // Segment: a 16-bit hash of the source file's name; offset: the line.
   unsigned segment = 0;
-  for (const char c : base_name(where_.file_name())) {
+  for (const char c : base_name(where_.file)) {
     segment = (segment * 31 + static_cast<unsigned char>(c)) & 0xFFFF;
   }
   char text[16];
-  std::snprintf(text, sizeof text, "%04X:%04X", segment, where_.line() & 0xFFFF);
+  std::snprintf(text, sizeof text, "%04X:%04X", segment, where_.line & 0xFFFF);
   return text;
 }
 
@@ -65,4 +69,29 @@ std::string error_report(const RunError& error, std::string_view programName) {
   report += " at address ";
   report += error.address();
   return report;
+}
+
+std::string error_detail_line(const RunError& error, std::string_view programName) {
+  if (error.detail().empty()) return {};
+  std::string line;
+  for (const char c : programName)
+    line += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+  line += ": ";
+  line += error.detail();
+  return line;
+}
+
+std::string file_failure(std::string_view verb, std::string_view name, std::string_view reason) {
+  std::string text = "cannot ";
+  text += verb;
+  if (name.empty()) {
+    text += " a file";
+  } else {
+    text += " '";
+    text += name;
+    text += "'";
+  }
+  text += ": ";
+  text += reason;
+  return text;
 }

@@ -2,9 +2,9 @@
 #pragma once
 
 #include <exception>
-#include <source_location>
 #include <string>
 #include <string_view>
+#include <utility>
 
 /// Run-time error numbers with the meaning the converters give them.
 enum ErrorNumber : int {
@@ -15,6 +15,7 @@ enum ErrorNumber : int {
   BAD_FILE_NUMBER = 52,
   FILE_NOT_FOUND = 53,
   BAD_FILE_MODE = 54,
+  FILE_ALREADY_OPEN = 55,
   DISK_FULL = 61,
   INPUT_PAST_END = 62,
   TOO_MANY_FILES = 67,
@@ -26,24 +27,56 @@ enum ErrorNumber : int {
 /// a number without a text of its own.
 std::string_view error_text(int number);
 
+/// A place in the sources. As a default argument, `CodePlace where =
+/// CodePlace::here()` is the file and line of the call, not of the callee:
+/// a shared routine that takes one reports the step that called it.
+/// (std::source_location would do the same, but not every compiler we build
+/// with has it.)
+struct CodePlace {
+  static constexpr CodePlace here(const char* file = __builtin_FILE(),
+                                  unsigned line = __builtin_LINE()) {
+    return CodePlace{file, line};
+  }
+  const char* file = "";
+  unsigned line = 0;
+};
+
 /// A failed file, text or number operation. It is thrown where the step fails
-/// and caught once, in the program's main, which reports it and ends the run.
-/// The place of the throw gives the stable code address of the report.
+/// and caught once, in the program's run frame, which reports it and ends the
+/// run. `where` gives the stable code address of the report: the place of the
+/// failing step, so that different steps give different addresses.
 class RunError : public std::exception {
  public:
-  explicit RunError(int number, std::source_location where = std::source_location::current());
+  explicit RunError(int number, CodePlace where = CodePlace::here());
+  /// `detail` is one more line for standard error that names the file and
+  /// the system's reason, e.g. "cannot open 'x.neo': no such file".
+  RunError(int number, std::string detail, CodePlace where = CodePlace::here());
 
   int number() const { return number_; }
   /// The code address of the failing step, "SSSS:OOOO" in upper-case hexadecimal.
   std::string address() const;
+  /// The line for standard error, without the program's name; may be empty.
+  const std::string& detail() const { return detail_; }
+  void set_detail(std::string detail) { detail_ = std::move(detail); }
   const char* what() const noexcept override;
 
  private:
   int number_;
-  std::source_location where_;
+  std::string detail_;
+  CodePlace where_;
 };
 
 /// The report for `error` in the program `programName`, without its line ends:
 /// text, " in module ", the name padded to 8 characters, " at address " and the
 /// address. For example "File not found in module STVCONV  at address 1A2B:0040".
 std::string error_report(const RunError& error, std::string_view programName);
+
+/// The line for standard error that goes with the report: the program's name
+/// in lower case, ": " and the error's detail; empty when it has none.
+/// For example "stvconv: cannot open 'x.txt': no such file".
+std::string error_detail_line(const RunError& error, std::string_view programName);
+
+/// The detail of a failed file operation: "cannot ", `verb`, the name in
+/// single quotes, ": " and the reason, e.g. "cannot open 'x.neo': no such
+/// file". Without a name: "cannot read a file: input/output error".
+std::string file_failure(std::string_view verb, std::string_view name, std::string_view reason);

@@ -109,15 +109,16 @@ const CommandLineSyntax COMMAND_LINE = {
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"};
 
-void run(const CommandLine& command) {
+void run(Channels& files, const CommandLine& command) {
   const std::string inputName = command.dialogue ? ask("Input FileName  ") : command.operands[0];
   const std::string baseName =
       command.dialogue ? ask("Output FileName, without ext ") : command.operands[1];
 
-  refuse_other_formats(open_input(1, inputName), inputName);
-  InputFile& input = open_input(1, inputName);
-  OutputChannel& posFile = open_output(2, baseName + ".POS");
-  OutputChannel& stFile = open_output(3, baseName + ".ST");
+  refuse_other_formats(files.open_input(1, inputName), inputName);
+  files.close_all();
+  InputFile& input = files.open_input(1, inputName);
+  OutputChannel& posFile = files.open_output(2, baseName + ".POS");
+  OutputChannel& stFile = files.open_output(3, baseName + ".ST");
 
   write_pos_header(posFile);
   StateRecord record;
@@ -131,7 +132,7 @@ void run(const CommandLine& command) {
     firstRecord = false;
   }
   write_pos_end(posFile);
-  close_all();
+  files.close_all();
 }
 
 }  // namespace stvconv

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "command_line.h"
+#include "files.h"
 #include "output.h"
 
 namespace stvconv {
@@ -38,8 +39,9 @@ void write_pos_end(OutputChannel& posFile);
 /// STVCONV's command line: `stvconv INPUT BASE` answers the two questions.
 extern const CommandLineSyntax COMMAND_LINE;
 
-/// The whole run: the dialogue (or the names of the command line), the three
-/// files, one pass over the input. Every failure is a RunError.
-void run(const CommandLine& command);
+/// The whole run over the run's `files`: the dialogue (or the names of the
+/// command line), the three files, one pass over the input. Every failure is
+/// a RunError.
+void run(Channels& files, const CommandLine& command);
 
 }  // namespace stvconv

@@ -3,6 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "fake_file_system.h"
+#include "platform.h"
+#include "program.h"
+#include "scripted_console_for_tests.h"
+
 namespace stvconv {
 namespace {
 
@@ -119,6 +126,142 @@ TEST(StartStateFile, FiveLines) {
       "-7.1234567   6.77813712345678D-03   2 \r\n"
       "0 0 0 0.111\r\n",
       sink.text);
+}
+
+// ---- Whole runs over a file system in memory ----
+
+// The worked example: 2004 March 15 at 6 h, -6778.137, 42100 and 500000 km,
+// -7.1234567, 1.5 and 0.000125 km/s.
+const std::string WORKED_INPUT =
+    "2004 Mar 15  06:00:00 -6778.1370   42100.00  500000.00 -7.1234567   1.500000   0.000125\r\n";
+const std::string WORKED_POS =
+    "Geoc. Equat. Orthog. Coord. \r\nMean Equinox of Date \r\n"
+    "Converted from TrackStar's Data\r\n"
+    "2453079.75000000 -.0067781370 0.0421000000 0.5000000000\r\n0\r\n";
+const std::string WORKED_ST =
+    " 92453079.75 \r\n0 0 20 0 out\r\n-.006778137   .0421   .5 \r\n"
+    "-7.1234567   1.5   .000125 \r\n0 0 0 0.111\r\n";
+
+std::string console_lines(std::initializer_list<std::string_view> texts) {
+  std::string text;
+  for (const std::string_view line : texts) {
+    text += line;
+    text += platform::CONSOLE_LINE_END;
+  }
+  return text;
+}
+
+const std::string DIALOGUE =
+    console_lines({"Input FileName  ? in.txt", "Output FileName, without ext ? out"});
+
+// The transcript with the address of a run-time error report left out.
+std::string without_address(std::string text) {
+  const std::size_t at = text.find(" at address ");
+  if (at != std::string::npos) text.replace(at + 12, 9, "????:????");
+  return text;
+}
+
+ConsoleTranscript run_stvconv(FakeFileSystem& system, std::string_view answers) {
+  return run_with_answers(answers, [&] { return run_program("STVCONV", dialogue(run), system); });
+}
+
+TEST(Run, WorkedExample) {
+  FakeFileSystem system;
+  system.files["in.txt"] = WORKED_INPUT;
+  const ConsoleTranscript result = run_stvconv(system, "in.txt\nout\n");
+  EXPECT_EQ(0, result.status);
+  EXPECT_EQ(DIALOGUE, result.out);
+  EXPECT_EQ(WORKED_POS, system.files["out.POS"]);
+  EXPECT_EQ(WORKED_ST, system.files["out.ST"]);
+}
+
+TEST(Run, WriteFailureAtEveryByteIsDiskFull) {
+  const std::size_t total = WORKED_POS.size() + WORKED_ST.size();
+  for (std::size_t space = 0; space < total; ++space) {
+    SCOPED_TRACE(testing::Message() << space << " bytes of space");
+    FakeFileSystem system;
+    system.files["in.txt"] = WORKED_INPUT;
+    system.spaceLeft = static_cast<long long>(space);
+    const ConsoleTranscript result = run_stvconv(system, "in.txt\nout\n");
+    EXPECT_EQ(255, result.status);
+    EXPECT_EQ(DIALOGUE + console_lines({"", "Disk full in module STVCONV  at address ????:????"}),
+              without_address(result.out));
+    const std::string& pos = system.files["out.POS"];
+    const std::string& st = system.files["out.ST"];
+    EXPECT_EQ(space, pos.size() + st.size());
+    EXPECT_EQ(WORKED_POS.substr(0, pos.size()), pos);
+    EXPECT_EQ(WORKED_ST.substr(0, st.size()), st);
+    // The file whose write failed first is named. Each file's first
+    // statement goes out at once (28 bytes of .POS, then 13 of .ST), the
+    // rest of each at the close, .POS before .ST.
+    const std::size_t posFirst = 28, stFirst = 13;
+    const char* full = space < posFirst                      ? "out.POS"
+                       : space < posFirst + stFirst          ? "out.ST"
+                       : space < WORKED_POS.size() + stFirst ? "out.POS"
+                                                             : "out.ST";
+    EXPECT_EQ(std::string("stvconv: cannot write '") + full + "': disk full\n", result.err);
+    EXPECT_EQ(0, system.openOutputs);
+  }
+}
+
+TEST(Run, FailureAtCloseIsDiskFull) {
+  for (const char* name : {"out.POS", "out.ST"}) {
+    SCOPED_TRACE(name);
+    FakeFileSystem system;
+    system.files["in.txt"] = WORKED_INPUT;
+    system.failingCloses = {name};
+    const ConsoleTranscript result = run_stvconv(system, "in.txt\nout\n");
+    EXPECT_EQ(255, result.status);
+    EXPECT_EQ(DIALOGUE + console_lines({"", "Disk full in module STVCONV  at address ????:????"}),
+              without_address(result.out));
+    EXPECT_EQ(std::string("stvconv: cannot close '") + name + "': disk full\n", result.err);
+    EXPECT_EQ(WORKED_POS, system.files["out.POS"]);
+    EXPECT_EQ(WORKED_ST, system.files["out.ST"]);
+  }
+}
+
+TEST(Run, OutputThatIsTheInputIsRefused) {
+  struct Row {
+    const char* what;
+    const char* answers;
+    const char* input;  // the input file's name in the file system
+    const char* link;   // another name of it, or none
+    const char* refused;
+    const char* created;  // an output made before the refusal, or none
+  };
+  const Row rows[] = {
+      {"input named like the .POS file", "x.POS\nx\n", "x.POS", nullptr, "x.POS", nullptr},
+      {"input named like the .ST file", "x.ST\nx\n", "x.ST", nullptr, "x.ST", "x.POS"},
+      {"the .ST name is a link to the input", "in.txt\ny\n", "in.txt", "y.ST", "y.ST", "y.POS"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    FakeFileSystem system;
+    system.files[row.input] = WORKED_INPUT;
+    if (row.link) system.links[row.link] = row.input;
+    const ConsoleTranscript result = run_stvconv(system, row.answers);
+    EXPECT_EQ(255, result.status);
+    EXPECT_NE(std::string::npos, result.out.find("Path/File access error in module STVCONV  at"));
+    EXPECT_EQ(std::string("stvconv: cannot create '") + row.refused +
+                  "': it is the same file as the input '" + row.input + "'\n",
+              result.err);
+    EXPECT_EQ(WORKED_INPUT, system.files[row.input]);
+    EXPECT_EQ(row.created ? 2u : 1u, system.files.size());
+    if (row.created) {
+      EXPECT_EQ("", system.files[row.created]);  // created before the refused one
+    }
+  }
+}
+
+TEST(Run, MissingInputNamesTheFile) {
+  FakeFileSystem system;
+  const ConsoleTranscript result = run_stvconv(system, "nosuch.txt\nout\n");
+  EXPECT_EQ(255, result.status);
+  EXPECT_EQ(console_lines({"Input FileName  ? nosuch.txt", "Output FileName, without ext ? out", "",
+                           "File not found in module STVCONV  at address ????:????"}),
+            without_address(result.out));
+  EXPECT_EQ("stvconv: cannot open 'nosuch.txt': no such file\n", result.err);
+  EXPECT_TRUE(system.files.empty());
 }
 
 }  // namespace

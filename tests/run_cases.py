@@ -10,6 +10,10 @@ Each case is a folder:
               tree's root as the program sees it (Z:\\... under wine)
   transcript  expected standard output, with LF line ends (CR LF under --windows);
               the address in a run-time error report is not compared
+  stderr      expected standard error, with LF line ends (CR LF under --windows);
+              {root} stands for the tree's root as in env; stderr.windows, when
+              present, takes its place under --windows. Without either file
+              standard error is not compared.
   status      expected exit status (default 0)
   expected/   files the tree must hold afterwards, byte for byte
   gone        names (one a line) of setup files that must no longer exist
@@ -173,6 +177,16 @@ def run_case(case_dir, program, windows, batch=None):
             want = ADDRESS.sub(b"at address ????:????", transcript)
             if got != want:
                 problems.append(f"transcript\n  got:  {show(got)}\n  want: {show(want)}")
+
+        want_stderr = read(os.path.join(case_dir, "stderr.windows")) if windows else None
+        if want_stderr is None:
+            want_stderr = read(os.path.join(case_dir, "stderr"))
+        if want_stderr is not None:
+            want_stderr = want_stderr.replace(b"{root}", seen_root.encode())
+            if windows:
+                want_stderr = want_stderr.replace(b"\n", b"\r\n")
+            if result.stderr != want_stderr:
+                problems.append(f"stderr\n  got:  {show(result.stderr)}\n  want: {show(want_stderr)}")
 
         want_tree = dict(before)
         expected = os.path.join(case_dir, "expected")

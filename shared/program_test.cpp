@@ -1,0 +1,116 @@
+// Tests of the run frame: the exit status, the run-time error report on the
+// console and the detail line on standard error, above all when the failure
+// comes as the files are closed at the end of the run.
+#include "program.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "fake_file_system.h"
+#include "platform.h"
+#include "scripted_console_for_tests.h"
+
+namespace {
+
+// The console transcript with the address of a run-time error report
+// replaced by ????:????, since its value is not fixed.
+std::string without_address(std::string text) {
+  const std::string marker = " at address ";
+  const std::size_t at = text.find(marker);
+  if (at != std::string::npos && at + marker.size() + 9 <= text.size()) {
+    text.replace(at + marker.size(), 9, "????:????");
+  }
+  return text;
+}
+
+std::string lines(std::initializer_list<std::string_view> texts) {
+  std::string text;
+  for (const std::string_view line : texts) {
+    text += line;
+    text += platform::CONSOLE_LINE_END;
+  }
+  return text;
+}
+
+std::string error_lines(std::string_view line) { return std::string(line) + "\n"; }
+
+// A run that writes a header line and a body line and ends; the files are
+// closed by the run's last step, as the converters do.
+void short_run(Channels& files) {
+  OutputChannel& out = files.open_output(2, "out.POS");
+  out.write_text("Geoc. Equat. Orthog. Coord. ", Ending::END_LINE);
+  out.write_text("Mean Equinox of Date ", Ending::END_LINE);
+  files.close_all();
+}
+
+TEST(RunProgram, NormalEndIsStatusZero) {
+  FakeFileSystem system;
+  const ConsoleTranscript run =
+      run_with_answers("", [&] { return run_program("STVCONV", short_run, system); });
+  EXPECT_EQ(0, run.status);
+  EXPECT_EQ("", run.out);
+  EXPECT_EQ("", run.err);
+  EXPECT_EQ("Geoc. Equat. Orthog. Coord. \r\nMean Equinox of Date \r\n", system.files["out.POS"]);
+}
+
+TEST(RunProgram, FailureAtTheLastFlushIsDiskFull) {
+  // The first bytes go out at once; the rest, at the close, do not fit.
+  FakeFileSystem system;
+  system.spaceLeft = 30;
+  const ConsoleTranscript run =
+      run_with_answers("", [&] { return run_program("STVCONV", short_run, system); });
+  EXPECT_EQ(255, run.status);
+  EXPECT_EQ(lines({"", "Disk full in module STVCONV  at address ????:????"}),
+            without_address(run.out));
+  EXPECT_EQ(error_lines("stvconv: cannot write 'out.POS': disk full"), run.err);
+  EXPECT_EQ("Geoc. Equat. Orthog. Coord. \r\n", system.files["out.POS"]);
+  EXPECT_EQ(0, system.openOutputs);
+}
+
+TEST(RunProgram, FailureAtCloseIsDiskFull) {
+  FakeFileSystem system;
+  system.failingCloses = {"out.POS"};
+  const ConsoleTranscript run =
+      run_with_answers("", [&] { return run_program("OBSCONVT", short_run, system); });
+  EXPECT_EQ(255, run.status);
+  EXPECT_EQ(lines({"", "Disk full in module OBSCONVT at address ????:????"}),
+            without_address(run.out));
+  EXPECT_EQ(error_lines("obsconvt: cannot close 'out.POS': disk full"), run.err);
+}
+
+TEST(RunProgram, FilesLeftOpenAreClosedByTheFrame) {
+  // A run that ends without closing: the frame's own close finds the full
+  // disk. The first statement of each file fits.
+  FakeFileSystem system;
+  system.spaceLeft = 28 + 11;
+  const ConsoleTranscript run = run_with_answers("", [&] {
+    return run_program(
+        "STVCONV",
+        [](Channels& files) {
+          files.open_output(2, "out.POS")
+              .write_text("Geoc. Equat. Orthog. Coord. ", Ending::END_LINE);
+          files.open_output(3, "out.ST").write_text("0 0 0 0.111", Ending::END_LINE);
+        },
+        system);
+  });
+  EXPECT_EQ(255, run.status);
+  EXPECT_EQ(error_lines("stvconv: cannot write 'out.POS': disk full"), run.err);
+  EXPECT_EQ(0, system.openOutputs);
+  EXPECT_EQ("Geoc. Equat. Orthog. Coord. ", system.files["out.POS"]);
+  EXPECT_EQ("0 0 0 0.111", system.files["out.ST"]);
+}
+
+TEST(RunProgram, FailureWithoutDetailWritesNothingOnStandardError) {
+  FakeFileSystem system;
+  const ConsoleTranscript run = run_with_answers("", [&] {
+    return run_program(
+        "STVCONV", [](Channels&) { throw RunError(ILLEGAL_FUNCTION_CALL); }, system);
+  });
+  EXPECT_EQ(255, run.status);
+  EXPECT_EQ(lines({"", "Illegal function call in module STVCONV  at address ????:????"}),
+            without_address(run.out));
+  EXPECT_EQ("", run.err);
+}
+
+}  // namespace
