@@ -99,6 +99,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   if (run.status != 0) {
     const std::string error = fuzz::reported_error(run.out, "OBSCONVT");
+    if (error == "Bad file mode") {
+      // Observations in another format, refused before anything is written.
+      fuzz::check(run.status == 255 && system.files == inputs, "a refusal writes nothing");
+      return 0;
+    }
     fuzz::check(run.status == 255 && (error == "Input past end of file" || error == "Overflow" ||
                                       error == "Type mismatch"),
                 "only a short file or a field can make the run fail", run.out);

@@ -45,7 +45,8 @@ int output_lines(const std::string& bytes) {
 }
 
 ConsoleTranscript run_over(FakeFileSystem& system) {
-  return run_with_answers(ANSWERS, [&] { return run_program("STVCONV", dialogue(stvconv::run), system); });
+  return run_with_answers(ANSWERS,
+                          [&] { return run_program("STVCONV", dialogue(stvconv::run), system); });
 }
 
 }  // namespace
@@ -61,6 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::check(system.files.at("in.txt") == inputs.at("in.txt"), "the input is not changed");
   if (run.status != 0) {
     const std::string error = fuzz::reported_error(run.out, "STVCONV");
+    if (error == "Bad file mode") {
+      // An export or an ephemeris table, refused before anything is written.
+      fuzz::check(run.status == 255 && system.files == inputs, "a refusal writes nothing");
+      return 0;
+    }
     fuzz::check(run.status == 255 && (error == "Overflow" || error == "Type mismatch"),
                 "only a field can make the run fail", run.out);
     return 0;

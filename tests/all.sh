@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Installs what the tests need (once), builds the native, sanitizer and Windows
-# builds and runs every test of each; the Windows programs and tests run under
-# wine.
+# Installs what the tests need (once), builds the native, sanitizer, fuzz and
+# Windows builds and runs every test of each (the fuzz targets briefly); the
+# Windows programs and tests run under wine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tests/setup.sh
@@ -13,6 +13,9 @@ for preset in native sanitize; do
   cmake --build --preset "$preset" -j "$jobs"
   ctest --preset "$preset" -j "$jobs"
 done
+
+echo "--- fuzz targets, a few seconds each ---"
+bash fuzz/run.sh --short
 
 echo "--- windows build ---"
 export WINEDEBUG=-all
