@@ -105,12 +105,12 @@ LeapSecondRow iers_row(const SourceText& source, const SourceLine& line) {
   if (words.size() != 5 || !is_decimal(words[0]) || !is_digits(words[2]) || !is_decimal(words[4])) {
     throw source_error(
         source.name, line.number,
-        "not a Leap_Second.dat row (MJD, day, month, year, TAI-UTC): " + quoted(line.text));
+        "not a Leap_Second.dat row (MJD, day, month, year, TAI-UTC): " + quoted_line(line.text));
   }
   const double jd = jd_of(words[3], std::stoi(std::string(words[2])), words[1]);
   if (std::isnan(jd) || jd - MJD_ZERO_JD != decimal_value(words[0])) {
     throw source_error(source.name, line.number,
-                       "the MJD does not match the date of the row: " + quoted(line.text));
+                       "the MJD does not match the date of the row: " + quoted_line(line.text));
   }
   return LeapSecondRow{jd, decimal_value(words[4]), line.number};
 }
@@ -130,12 +130,12 @@ LeapSecondRow usno_row(const SourceText& source, const SourceLine& line, bool& d
                      scan.literal("X") && is_decimal(rate = scan.number()) && scan.literal("S") &&
                      scan.at_end();
   if (!whole) {
-    throw source_error(source.name, line.number, "not a tai-utc.dat row: " + quoted(line.text));
+    throw source_error(source.name, line.number, "not a tai-utc.dat row: " + quoted_line(line.text));
   }
   const double dateJd = jd_of(year, month_number(month), day);
   if (std::isnan(dateJd) || dateJd != decimal_value(jd)) {
     throw source_error(source.name, line.number,
-                       "the JD does not match the date of the row: " + quoted(line.text));
+                       "the JD does not match the date of the row: " + quoted_line(line.text));
   }
   drifting = decimal_value(rate) != 0;
   return LeapSecondRow{dateJd, decimal_value(offset), line.number};
@@ -180,7 +180,7 @@ LeapSecondSource read_leap_seconds(const SourceText& source) {
       } else if (split_words(line.text).size() != 5) {
         throw source_error(source.name, line.number,
                            "not a leap-second file (IERS Leap_Second.dat or USNO tai-utc.dat): " +
-                               quoted(line.text));
+                               quoted_line(line.text));
       }
     }
     if (result.format == LeapSecondFormat::IERS_LEAP_SECOND) {

@@ -32,10 +32,10 @@ ObservatoryCode html_row(const SourceText& source, const SourceLine& line) {
   if (text.size() < NAME_COLUMN) {
     throw source_error(
         source.name, line.number,
-        "the row ends before the observatory's name (truncated file?): " + quoted(text));
+        "the row ends before the observatory's name (truncated file?): " + quoted_line(text));
   }
   if (text[3] != ' ')
-    throw source_error(source.name, line.number, "not an ObsCodes.html row: " + quoted(text));
+    throw source_error(source.name, line.number, "not an ObsCodes.html row: " + quoted_line(text));
   ObservatoryCode code;
   code.code = std::string(text.substr(0, CODE_LENGTH));
   code.longitude = std::string(trim(substring(text, 5, 9)));
@@ -61,7 +61,7 @@ void check_codes(const SourceText& source, std::vector<ObservatoryCode>& codes) 
   for (ObservatoryCode& code : codes) {
     if (code.code.size() != CODE_LENGTH || code.code.find_first_of(" \t,\"") != std::string::npos) {
       throw source_error(source.name, line_of(source, code),
-                         "the code " + quoted(code.code) + " is not 3 characters without blanks");
+                         "the code " + quoted_line(code.code) + " is not 3 characters without blanks");
     }
     const auto [at, isNew] = firstLine.emplace(code.code, code.line);
     if (!isNew) {

@@ -1,4 +1,5 @@
 // Reading the MPC's observatory codes in JSON, with nlohmann/json.
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "observatory_codes.h"
@@ -52,7 +53,9 @@ ObsCodesSource read_obscodes_json(const SourceText& source) {
   try {
     document = json::parse(source.bytes);
   } catch (const json::parse_error& error) {
-    const int line = line_of_byte(source.bytes, error.byte > 0 ? error.byte - 1 : 0);
+    // error.byte counts from 1 and may lie past the end.
+    const std::size_t at = std::min<std::size_t>(error.byte, source.bytes.size());
+    const int line = line_of_byte(source.bytes, at > 0 ? at - 1 : 0);
     if (error.byte >= source.bytes.size()) {
       throw source_error(source.name, line, "the JSON ends too early (truncated file?)");
     }

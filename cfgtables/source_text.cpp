@@ -92,7 +92,7 @@ bool is_digits(std::string_view text) {
 
 double decimal_value(std::string_view text) { return numeric_value(text); }
 
-std::string quoted(std::string_view text) {
+std::string quoted_line(std::string_view text) {
   std::string shown(text.substr(0, QUOTED_LENGTH));
   if (text.size() > QUOTED_LENGTH) shown += "...";
   return "\"" + shown + "\"";

@@ -41,4 +41,4 @@ bool is_digits(std::string_view text);
 /// numbers (the double nearest to the decimal value).
 double decimal_value(std::string_view text);
 /// The line shown in a message: in double quotes, cut to 60 characters.
-std::string quoted(std::string_view text);
+std::string quoted_line(std::string_view text);

@@ -61,8 +61,7 @@ struct BadLine {
 struct TableLines {
   std::vector<SourceLine> lines;
   int lfLines = 0;
-  int ctrlZLine = 0;  // where a Ctrl-Z ends the file, when text follows it
-  int linesAfterCtrlZ = 0;
+  int ctrlZLine = 0;  // where a Ctrl-Z ends the file with text after it; 0 for none
 };
 
 TableLines split_table(const std::string& bytes) {
@@ -83,8 +82,6 @@ TableLines split_table(const std::string& bytes) {
   if (!line.text.empty()) result.lines.push_back(line);
   if (end < bytes.size() && !trim(std::string_view(bytes).substr(end + 1)).empty()) {
     result.ctrlZLine = line.number;
-    const std::string_view rest = std::string_view(bytes).substr(end + 1);
-    result.linesAfterCtrlZ = 1 + static_cast<int>(std::count(rest.begin(), rest.end(), '\n'));
   }
   return result;
 }
@@ -159,11 +156,10 @@ void report_reading(Findings& findings, const TableLines& lines, int loaderError
     findings.warning(0, "LF line ends (" + count_text(lines.lfLines, "line", "lines") +
                             "): this OBSCONVT reads them, older copies run the lines together");
   }
-  if (lines.linesAfterCtrlZ > 0) {
+  if (lines.ctrlZLine > 0) {
     findings.error(
         lines.ctrlZLine,
-        "a Ctrl-Z byte (0x1A) ends the file here for OBSCONVT: it reads nothing of the " +
-            count_text(lines.linesAfterCtrlZ, "line", "lines") + " after it");
+        "a Ctrl-Z byte (0x1A) ends the file here for OBSCONVT: it reads nothing after it");
   }
   const std::size_t blank = trailing_blank_lines(lines.lines);
   if (blank > 0) {
@@ -199,7 +195,7 @@ TimeLines time_lines(const TableLines& lines) {
           {line.number,
            "an empty line, which OBSCONVT reads as a number: every row after it shifts"});
     } else if (!number_fields(line.text, 2, values)) {
-      result.bad.push_back({line.number, "not a date and a number: " + quoted(line.text)});
+      result.bad.push_back({line.number, "not a date and a number: " + quoted_line(line.text)});
     } else {
       result.rows.push_back({values[0], values[1], line.number});
     }
@@ -248,8 +244,9 @@ void check_order(Findings& findings, const std::vector<TimeRow>& rows) {
   for (std::size_t i = 1; i < rows.size(); ++i) {
     if (rows[i].date > rows[i - 1].date && later++ == 0) firstLater = i;
     if (rows[i].date == rows[i - 1].date) {
-      repeated.push_back({rows[i].line, "the date " + date_text(rows[i].date) +
-                                            " of the row before: OBSCONVT never uses this row"});
+      repeated.push_back({rows[i].line, "the same date as the row before (" +
+                                            date_text(rows[i].date) +
+                                            "): OBSCONVT never uses this row"});
     }
   }
   if (later > 0) {
@@ -320,23 +317,23 @@ std::string code_row(std::string_view text, CodeRow& row) {
     const std::size_t comma =
         close == std::string_view::npos ? close : text.find_first_not_of(' ', close + 1);
     if (comma == std::string_view::npos || text[comma] != ',')
-      return "not a code, a comma and three numbers: " + quoted(text);
+      return "not a code, a comma and three numbers: " + quoted_line(text);
     code = text.substr(i + 1, close - i - 1);
     i = comma + 1;
   } else {
     const std::size_t comma = text.find(',');
     if (comma == std::string_view::npos)
-      return "not a code, a comma and three numbers: " + quoted(text);
+      return "not a code, a comma and three numbers: " + quoted_line(text);
     code = text.substr(i, comma - i);
     while (!code.empty() && code.front() == '\t') code.remove_prefix(1);
     while (!code.empty() && code.back() == ' ') code.remove_suffix(1);
     i = comma + 1;
   }
   if (code.size() != 3)
-    return "the code " + quoted(code) + " is not 3 characters: OBSCONVT cuts or pads it";
+    return "the code " + quoted_line(code) + " is not 3 characters: OBSCONVT cuts or pads it";
   std::vector<double> values;
   if (!number_fields(text.substr(i), 3, values))
-    return "not a code, a comma and three numbers: " + quoted(text);
+    return "not a code, a comma and three numbers: " + quoted_line(text);
   row.code = std::string(code);
   std::copy(values.begin(), values.end(), row.site);
   return {};
@@ -359,7 +356,7 @@ std::vector<BadLine> compare_codes(const std::vector<CodeRow>& rows,
     const CodeRow& row = rows[i];
     if (entry.code.view() != row.code || entry.site1 != row.site[0] || entry.site2 != row.site[1] ||
         entry.site3 != row.site[2]) {
-      return {{row.line, "OBSCONVT reads this row as the code " + quoted(entry.code.view()) +
+      return {{row.line, "OBSCONVT reads this row as the code " + quoted_line(entry.code.view()) +
                              " with other constants"}};
     }
   }

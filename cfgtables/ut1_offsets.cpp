@@ -64,7 +64,7 @@ double value_or_fail(const SourceText& source, const SourceLine& line, std::stri
                      std::string_view what) {
   if (!is_decimal(text)) {
     throw source_error(source.name, line.number,
-                       std::string(what) + " is not a number: " + quoted(line.text));
+                       std::string(what) + " is not a number: " + quoted_line(line.text));
   }
   const double value = decimal_value(text);
   if (std::fabs(value) >= UT1_LIMIT_SECONDS) {
@@ -106,7 +106,7 @@ double c04_value(const SourceText& source, const SourceLine& line) {
   if (!whole) {
     throw source_error(
         source.name, line.number,
-        "not a whole EOP C04 row of 16 numbers (truncated file?): " + quoted(line.text));
+        "not a whole EOP C04 row of 16 numbers (truncated file?): " + quoted_line(line.text));
   }
   return value_or_fail(source, line, words[C04_UT1_WORD], "UT1-UTC");
 }
@@ -119,12 +119,12 @@ void check_header_line(const SourceText& source, const SourceLine& line) {
   if (at != std::string_view::npos && text.substr(at) != C04_FORMAT) {
     throw source_error(
         source.name, line.number,
-        "an EOP C04 layout other than 14 C04, which cfgtables reads: " + quoted(text));
+        "an EOP C04 layout other than 14 C04, which cfgtables reads: " + quoted_line(text));
   }
   const std::vector<std::string_view> words = split_words(text);
   if (!words.empty() && words[0].size() == 4 && is_digits(words[0]) && line.text[0] != ' ') {
     throw source_error(source.name, line.number,
-                       "not a whole EOP C04 row (truncated file?): " + quoted(line.text));
+                       "not a whole EOP C04 row (truncated file?): " + quoted_line(line.text));
   }
 }
 
@@ -157,7 +157,7 @@ EopSource read_eop(const SourceText& source) {
     if (result.format == EopFormat::IERS_FINALS) {
       if (!is_finals_row(line.text, date)) {
         throw source_error(source.name, line.number,
-                           "not a finals2000A.all row: " + quoted(line.text));
+                           "not a finals2000A.all row: " + quoted_line(line.text));
       }
       if (!finals_value(source, line, row.ut1MinusUtc)) {
         ++result.rowsWithoutValue;
@@ -165,7 +165,7 @@ EopSource read_eop(const SourceText& source) {
       }
     } else {
       if (!is_c04_row(line.text, date)) {
-        throw source_error(source.name, line.number, "not an EOP C04 row: " + quoted(line.text));
+        throw source_error(source.name, line.number, "not an EOP C04 row: " + quoted_line(line.text));
       }
       row.ut1MinusUtc = c04_value(source, line);
     }
