@@ -32,6 +32,9 @@ class Findings {
  public:
   explicit Findings(std::string file) : file_(std::move(file)) {}
   void summary(std::string text) { summary_ = std::move(text); }
+  void add(Severity severity, int line, std::string text) {
+    problems_.push_back(Finding{severity, file_, line, std::move(text)});
+  }
   void error(int line, std::string text) { add(Severity::ERROR, line, std::move(text)); }
   void warning(int line, std::string text) { add(Severity::WARNING, line, std::move(text)); }
   std::vector<Finding> list() const {
@@ -42,9 +45,6 @@ class Findings {
   }
 
  private:
-  void add(Severity severity, int line, std::string text) {
-    problems_.push_back(Finding{severity, file_, line, std::move(text)});
-  }
   std::string file_;
   std::string summary_;
   std::vector<Finding> problems_;
@@ -130,13 +130,14 @@ std::string count_text(std::size_t count, std::string_view one, std::string_view
   return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
-void report_bad_lines(Findings& findings, const std::vector<BadLine>& bad) {
-  for (std::size_t i = 0; i < bad.size() && i < SHOWN_LINES; ++i)
-    findings.error(bad[i].line, bad[i].why);
-  if (bad.size() > SHOWN_LINES) {
-    findings.error(bad[SHOWN_LINES].line,
-                   "and " + count_text(bad.size() - SHOWN_LINES, "more line", "more lines") +
-                       " that OBSCONVT cannot read right");
+// The first SHOWN_LINES of `lines`, then one finding for the rest.
+void report_lines(Findings& findings, Severity severity, const std::vector<BadLine>& lines) {
+  for (std::size_t i = 0; i < lines.size() && i <= SHOWN_LINES; ++i) {
+    const bool last = i == SHOWN_LINES;
+    findings.add(severity, lines[i].line,
+                 last ? "and " + count_text(lines.size() - SHOWN_LINES, "more line", "more lines") +
+                            " like these"
+                      : lines[i].why);
   }
 }
 
@@ -255,9 +256,7 @@ void check_order(Findings& findings, const std::vector<TimeRow>& rows) {
     if (later > 1) text += " (so do " + count_text(later - 1, "more row", "more rows") + ")";
     findings.error(rows[firstLater].line, text + "; OBSCONVT needs the newest row first");
   }
-  for (std::size_t i = 0; i < repeated.size() && i < SHOWN_LINES; ++i) {
-    findings.warning(repeated[i].line, repeated[i].why);
-  }
+  report_lines(findings, Severity::WARNING, repeated);
 }
 
 // The checks both time-scale tables share. Returns the rows the lines hold.
@@ -277,7 +276,7 @@ std::vector<TimeRow> check_time_table(Findings& findings, const std::string& byt
   if (!loaderError && view.bad.empty())
     misread = compare_time_rows(view.rows, table, addedSeconds, quantity);
   report_reading(findings, lines, loaderError, !misread.empty());
-  report_bad_lines(findings, view.bad);
+  report_lines(findings, Severity::ERROR, view.bad);
   check_order(findings, view.rows);
   for (const BadLine& difference : misread) findings.error(difference.line, difference.why);
   if (view.rows.empty() && view.bad.empty()) {
@@ -365,17 +364,45 @@ std::vector<BadLine> compare_codes(const std::vector<CodeRow>& rows,
 
 void check_duplicates(Findings& findings, const std::vector<CodeRow>& rows) {
   std::map<std::string, const CodeRow*> first;
+  std::vector<BadLine> same, other;
   for (const CodeRow& row : rows) {
     const auto [at, isNew] = first.emplace(row.code, &row);
     if (isNew) continue;
     const std::string text =
         "the code " + row.code + " again (first on line " + std::to_string(at->second->line) + ")";
     if (same_sites(row, *at->second)) {
-      findings.warning(row.line, text + ", with the same constants");
+      same.push_back({row.line, text + ", with the same constants"});
     } else {
-      findings.error(row.line, text + ", with other constants: OBSCONVT uses only the first");
+      other.push_back({row.line, text + ", with other constants: OBSCONVT uses only the first"});
     }
   }
+  report_lines(findings, Severity::ERROR, other);
+  report_lines(findings, Severity::WARNING, same);
+}
+
+// The codes the lines hold, and the lines that are not codes.
+struct CodeLines {
+  std::vector<CodeRow> rows;
+  std::vector<BadLine> bad;
+};
+
+CodeLines code_lines(const TableLines& lines) {
+  CodeLines result;
+  const std::size_t used = lines.lines.size() - trailing_blank_lines(lines.lines);
+  for (std::size_t i = 0; i < used; ++i) {
+    CodeRow row;
+    row.line = lines.lines[i].number;
+    const std::string why = code_row(lines.lines[i].text, row);
+    if (why.empty()) {
+      result.rows.push_back(row);
+    } else if (is_blank_line(lines.lines[i])) {
+      result.bad.push_back(
+          {row.line, "an empty line, which OBSCONVT reads as a code: every row after it shifts"});
+    } else {
+      result.bad.push_back({row.line, why});
+    }
+  }
+  return result;
 }
 
 }  // namespace
@@ -439,7 +466,8 @@ std::vector<Finding> check_dut1(const std::string& file, const std::optional<std
     widest = std::max(widest, sorted[i - 1].date - sorted[i].date);
   std::string summary = date_range(rows);
   if (sorted.size() > 1)
-    summary += ", up to " + std::to_string(static_cast<long>(std::lround(widest))) + " days apart";
+    summary += ", up to " +
+               count_text(static_cast<std::size_t>(std::lround(widest)), "day", "days") + " apart";
   findings.summary(summary);
   const auto large = std::find_if(rows.begin(), rows.end(), [](const TimeRow& row) {
     return std::fabs(row.value) >= UT1_LIMIT_SECONDS;
@@ -466,23 +494,7 @@ std::vector<Finding> check_obscodes(const std::string& file,
     return findings.list();
   }
   const TableLines lines = split_table(*bytes);
-  const std::size_t used = lines.lines.size() - trailing_blank_lines(lines.lines);
-  std::vector<CodeRow> rows;
-  std::vector<BadLine> bad;
-  for (std::size_t i = 0; i < used; ++i) {
-    CodeRow row;
-    row.line = lines.lines[i].number;
-    const std::string why = code_row(lines.lines[i].text, row);
-    if (why.empty()) {
-      rows.push_back(row);
-    } else {
-      bad.push_back(
-          {row.line,
-           is_blank_line(lines.lines[i])
-               ? "an empty line, which OBSCONVT reads as a code: every row after it shifts"
-               : why});
-    }
-  }
+  const CodeLines view = code_lines(lines);
   ObservatoryTable table;
   int loaderError = 0;
   try {
@@ -492,13 +504,16 @@ std::vector<Finding> check_obscodes(const std::string& file,
     loaderError = error.number();
   }
   const std::vector<BadLine> misread =
-      !loaderError && bad.empty() ? compare_codes(rows, table) : std::vector<BadLine>();
+      !loaderError && view.bad.empty() ? compare_codes(view.rows, table) : std::vector<BadLine>();
   report_reading(findings, lines, loaderError, !misread.empty());
-  report_bad_lines(findings, bad);
-  check_duplicates(findings, rows);
+  report_lines(findings, Severity::ERROR, view.bad);
+  check_duplicates(findings, view.rows);
   for (const BadLine& difference : misread) findings.error(difference.line, difference.why);
+  const std::vector<CodeRow>& rows = view.rows;
   if (rows.empty()) {
-    if (bad.empty()) findings.error(0, "no codes: OBSCONVT gives every observatory zero constants");
+    if (view.bad.empty()) {
+      findings.error(0, "no codes: OBSCONVT gives every observatory zero constants");
+    }
     return findings.list();
   }
   const auto [low, high] = std::minmax_element(

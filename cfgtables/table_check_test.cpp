@@ -125,7 +125,7 @@ TEST(TableCheck, LinesThatAreNotRows) {
   for (int i = 0; i < 7; ++i) many += "x\r\n";
   const std::string bad = "error: not a date and a number: \"x\"";
   EXPECT_EQ(Lines({"L: " + STOPS, "L:1: " + bad, "L:2: " + bad, "L:3: " + bad, "L:4: " + bad,
-                   "L:5: " + bad, "L:6: error: and 2 more lines that OBSCONVT cannot read right"}),
+                   "L:5: " + bad, "L:6: error: and 2 more lines like these"}),
             leapsecs(many));
 }
 
@@ -180,6 +180,11 @@ TEST(TableCheck, Ut1TableGoesStaleSixMonthsAfterItsLastRow) {
       texts(check_dut1("D", std::nullopt, TODAY)));
 }
 
+TEST(TableCheck, DailyUt1Table) {
+  EXPECT_EQ(Lines({"D: 2 rows, 2025-01-01 to 2025-01-02, up to 1 day apart"}),
+            dut1("2460677.5   0.0300000\r\n2460676.5   0.0200000\r\n", {2025, 2, 1}));
+}
+
 TEST(TableCheck, Ut1ValuesAndOrder) {
   EXPECT_EQ(
       Lines({"D: 1 row, 2025-01-01 to 2025-01-01",
@@ -224,6 +229,16 @@ TEST(TableCheck, ObservatoryCodeProblems) {
              "O: error: no code 500 (the geocentre): OBSCONVT gives a code it does not know the "
              "constants of the first row, 002"}),
       obscodes("002, 0.1, 0.2, 0.3\r\n001, 0.4, 0.5, 0.6\r\n"));
+  std::string doubled = TWO_CODES;
+  for (int i = 0; i < 7; ++i) doubled += "000, 0.1, 0.2, 0.3\r\n";
+  Lines many = {"O: 9 codes, 000 to 500"};
+  for (int line = 3; line <= 7; ++line) {
+    many.push_back("O:" + std::to_string(line) +
+                   ": error: the code 000 again (first on line 1), with other constants: OBSCONVT "
+                   "uses only the first");
+  }
+  many.push_back("O:8: error: and 2 more lines like these");
+  EXPECT_EQ(many, obscodes(doubled));
   EXPECT_EQ(Lines({"O:1: error: the code \"A1\" is not 3 characters: OBSCONVT cuts or pads it"}),
             obscodes("A1, 0.1, 0.2, 0.3\r\n"));
   // The code field runs to the line end; the numbers are then missing.
