@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "command_line.h"
+#include "arguments.h"
 #include "leap_seconds.h"
 #include "obsconvt.h"
 #include "observatory_codes.h"
@@ -131,13 +131,13 @@ int check(const Command& command, std::ostream& out, const CalendarDate& today) 
 
 int run_cfgtables(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                   const CalendarDate& today) {
-  const Command command = parse_command_line(args);
+  const Command command = parse_arguments(args);
   switch (command.action) {
     case Action::HELP:
       out << HELP_TEXT;
       break;
     case Action::VERSION:
-      out << VERSION_TEXT << '\n';
+      out << version_text() << '\n';
       break;
     case Action::LEAPSECS:
       make_leapsecs(command, out, err, today);

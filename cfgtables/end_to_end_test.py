@@ -33,6 +33,12 @@ def lines(*texts):
     return "".join(text + "\n" for text in texts)
 
 
+def usage(reason):
+    return lines("cfgtables: " + reason,
+                 "Usage: cfgtables leapsecs|dut1|obscodes SOURCE [OPTIONS], or cfgtables check [DIR]",
+                 "Try 'cfgtables --help' for more information.")
+
+
 def cases():
     sample_leapsecs = suite("CFG/LEAPSECS.DAT")
     sample_dut1 = suite("CFG/DUT1.DAT")
@@ -192,19 +198,18 @@ def cases():
                           "cfgtables: nowhere/LEAPSECS.DAT: cannot be written (does its directory "
                           "exist, and may it be written?)")),
 
-        # ---- Bad use ----
-        dict(name="no command", args=[], status=2, stdout="",
-             stderr=lines("cfgtables: no command given (cfgtables --help tells more)")),
-        dict(name="an unknown option", args=["leapsecs", "x.dat", "--quarterly"], status=2,
-             stdout="", stderr=lines('cfgtables: "--quarterly" is not an option of cfgtables leapsecs '
-                                     '(cfgtables --help tells more)')),
-        dict(name="a year that is not one", args=["dut1", "x.dat", "--from", "76a"], status=2,
-             stdout="", stderr=lines('cfgtables: --from needs a year such as 1976, not "76a" '
-                                     '(cfgtables --help tells more)')),
-        dict(name="version", args=["--version"], stdout=lines("cfgtables 1.0"), stderr=""),
+        # ---- Bad use: the reason, the usage line, and nothing written ----
+        dict(name="no command", args=[], status=2, stdout="", stderr=usage("missing COMMAND")),
+        dict(name="an option of another command",
+             files={"x.dat": b"x\n"}, args=["leapsecs", "x.dat", "--quarterly"], status=2,
+             stdout="", stderr=usage("unknown option '--quarterly' for leapsecs")),
+        dict(name="a year that is not one",
+             files={"x.dat": b"x\n"}, args=["dut1", "x.dat", "--from", "76a"], status=2,
+             stdout="", stderr=usage("--from needs a year such as 1976, not '76a'")),
+        dict(name="version", args=["--version"], stderr="", stdout_pattern=r"cfgtables \S+\n"),
         dict(name="help", args=["check", "--help"], stderr="",
-             stdout_pattern=r"cfgtables makes OBSCONVT's reference tables from the public files and "
-                            r"checks them\.\n\nUsage:\n(.*\n)+Exit status: 0 done .*\n(.*\n)+"),
+             stdout_pattern=r"Usage: cfgtables leapsecs\|dut1\|obscodes SOURCE \[OPTIONS\], or "
+                            r"cfgtables check \[DIR\]\n(.*\n)+Exit status: 0 done .*\n(.*\n)+"),
 
         # ---- Checking an installation ----
         dict(name="check passes the sample installation, the stale DUT1.DAT a warning",

@@ -130,7 +130,8 @@ LeapSecondRow usno_row(const SourceText& source, const SourceLine& line, bool& d
                      scan.literal("X") && is_decimal(rate = scan.number()) && scan.literal("S") &&
                      scan.at_end();
   if (!whole) {
-    throw source_error(source.name, line.number, "not a tai-utc.dat row: " + quoted_line(line.text));
+    throw source_error(source.name, line.number,
+                       "not a tai-utc.dat row: " + quoted_line(line.text));
   }
   const double dateJd = jd_of(year, month_number(month), day);
   if (std::isnan(dateJd) || dateJd != decimal_value(jd)) {

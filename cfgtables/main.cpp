@@ -4,15 +4,17 @@
 #include <string>
 #include <vector>
 
+#include "arguments.h"
 #include "cfgtables.h"
 #include "run_error.h"
 #include "tool_error.h"
 
 namespace {
 
-int report(const char* message) {
+int report(const char* message, bool usage = false) {
   std::cout.flush();
   std::cerr << "cfgtables: " << message << '\n';
+  if (usage) std::cerr << USAGE_LINE << "\nTry 'cfgtables --help' for more information.\n";
   return STATUS_BAD_USE;
 }
 
@@ -23,7 +25,7 @@ int main(int argc, char* argv[]) {
   try {
     return run_cfgtables(args, std::cout, std::cerr, today_utc());
   } catch (const ToolError& error) {
-    return report(error.what());
+    return report(error.what(), error.is_usage());
   } catch (const RunError& error) {
     return report(error.what());
   } catch (const std::bad_alloc&) {

@@ -60,8 +60,9 @@ void check_codes(const SourceText& source, std::vector<ObservatoryCode>& codes) 
   std::map<std::string, int> firstLine;
   for (ObservatoryCode& code : codes) {
     if (code.code.size() != CODE_LENGTH || code.code.find_first_of(" \t,\"") != std::string::npos) {
-      throw source_error(source.name, line_of(source, code),
-                         "the code " + quoted_line(code.code) + " is not 3 characters without blanks");
+      throw source_error(
+          source.name, line_of(source, code),
+          "the code " + quoted_line(code.code) + " is not 3 characters without blanks");
     }
     const auto [at, isNew] = firstLine.emplace(code.code, code.line);
     if (!isNew) {

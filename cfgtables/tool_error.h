@@ -14,11 +14,17 @@ constexpr int STATUS_BAD_USE = 2;
 /// A run that cannot go on: a bad command line, a source that is not what the
 /// command needs, a file that cannot be read or written. The message names
 /// the file, and the line where there is one. Thrown where the step fails and
-/// caught once, in main, which writes it to standard error and exits with
-/// STATUS_BAD_USE.
+/// caught once, in main, which writes it to standard error (with the usage
+/// line after a usage error) and exits with STATUS_BAD_USE.
 class ToolError : public std::runtime_error {
  public:
-  explicit ToolError(const std::string& message) : std::runtime_error(message) {}
+  enum class Kind { FILE, USAGE };
+  explicit ToolError(const std::string& message, Kind kind = Kind::FILE)
+      : std::runtime_error(message), kind_(kind) {}
+  bool is_usage() const { return kind_ == Kind::USAGE; }
+
+ private:
+  Kind kind_;
 };
 
 /// "NAME:LINE: what", the error for line `line` (from 1) of the file `name`.

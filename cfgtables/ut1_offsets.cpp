@@ -165,7 +165,8 @@ EopSource read_eop(const SourceText& source) {
       }
     } else {
       if (!is_c04_row(line.text, date)) {
-        throw source_error(source.name, line.number, "not an EOP C04 row: " + quoted_line(line.text));
+        throw source_error(source.name, line.number,
+                           "not an EOP C04 row: " + quoted_line(line.text));
       }
       row.ut1MinusUtc = c04_value(source, line);
     }

@@ -1,5 +1,5 @@
 // Tests of the command line of cfgtables.
-#include "command_line.h"
+#include "arguments.h"
 
 #include <gtest/gtest.h>
 
@@ -52,12 +52,12 @@ TEST(CommandLine, Commands) {
       {{"check", "../CFG"}, Action::CHECK, "", {}, false, 0, "../CFG"},
       {{"check", ""}, Action::CHECK, "", {}, false, 0, ""},
       {{"--help"}, Action::HELP, "", {}, false, 0, {}},
-      {{"dut1", "x", "-h"}, Action::HELP, "", {}, false, 0, {}},
+      {{"dut1", "x", "--help"}, Action::HELP, "", {}, false, 0, {}},
       {{"nonsense", "--version"}, Action::VERSION, "", {}, false, 0, {}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::PrintToString(row.args));
-    const Command command = parse_command_line(row.args);
+    const Command command = parse_arguments(row.args);
     EXPECT_EQ(row.action, command.action);
     EXPECT_EQ(row.source, command.source);
     EXPECT_EQ(row.output, command.output);
@@ -73,34 +73,37 @@ TEST(CommandLine, BadUse) {
     const char* message;
   };
   const Row rows[] = {
-      {{}, "no command given"},
-      {{"leapsec", "x"}, "unknown command \"leapsec\""},
-      {{"leapsecs"}, "leapsecs needs a SOURCE file"},
-      {{"dut1", "a", "b"}, "dut1 takes one SOURCE file, not 2"},
-      {{"obscodes", "x", "-o"}, "-o needs a value"},
-      {{"leapsecs", "x", "--from", "1976"}, "\"--from\" is not an option of cfgtables leapsecs"},
-      {{"obscodes", "x", "--quarterly"}, "\"--quarterly\" is not an option of cfgtables obscodes"},
-      {{"check", "-o", "x"}, "\"-o\" is not an option of cfgtables check"},
-      {{"check", "a", "b"}, "check takes one directory, not 2"},
-      {{"dut1", "x", "--from", "76a"}, "--from needs a year such as 1976, not \"76a\""},
-      {{"dut1", "x", "--from", "0"}, "--from needs a year such as 1976, not \"0\""},
-      {{"dut1", "x", "--from", "19760"}, "--from needs a year such as 1976, not \"19760\""},
-      {{"dut1", "x", "--from"}, "--from needs a value"},
-      {{"dut1", "x", "--from=1976"}, "\"--from=1976\" is not an option of cfgtables dut1"},
-      {{"--", "--help"}, "unknown command \"--\""},
+      {{}, "missing COMMAND"},
+      {{"leapsec", "x"}, "unknown command 'leapsec'"},
+      {{"leapsecs"}, "missing SOURCE after leapsecs"},
+      {{"dut1", "a", "b"}, "unexpected argument 'b'"},
+      {{"obscodes", "x", "-o"}, "missing FILE after -o"},
+      {{"leapsecs", "x", "--from", "1976"}, "unknown option '--from' for leapsecs"},
+      {{"obscodes", "x", "--quarterly"}, "unknown option '--quarterly' for obscodes"},
+      {{"obscodes", "x", "-h"}, "unknown option '-h' for obscodes"},
+      {{"check", "-o", "x"}, "unknown option '-o' for check"},
+      {{"check", "a", "b"}, "unexpected argument 'b'"},
+      {{"dut1", "x", "--from", "76a"}, "--from needs a year such as 1976, not '76a'"},
+      {{"dut1", "x", "--from", "0"}, "--from needs a year such as 1976, not '0'"},
+      {{"dut1", "x", "--from", "19760"}, "--from needs a year such as 1976, not '19760'"},
+      {{"dut1", "x", "--from"}, "missing YEAR after --from"},
+      {{"dut1", "x", "--from=1976"}, "unknown option '--from=1976' for dut1"},
+      {{"--", "--help"}, "unknown command '--'"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::PrintToString(row.args));
     try {
-      parse_command_line(row.args);
+      parse_arguments(row.args);
       ADD_FAILURE() << "no error";
     } catch (const ToolError& error) {
-      EXPECT_EQ(std::string(row.message) + " (cfgtables --help tells more)", error.what());
+      EXPECT_EQ(row.message, std::string(error.what()));
+      EXPECT_TRUE(error.is_usage());
     }
   }
 }
 
-TEST(CommandLine, HelpNamesEveryCommand) {
+TEST(CommandLine, HelpStartsWithTheUsageLineAndNamesEveryCommand) {
+  EXPECT_EQ(0u, HELP_TEXT.find(std::string(USAGE_LINE) + "\n"));
   for (const char* usage : {"cfgtables leapsecs SOURCE [-o FILE]\n",
                             "cfgtables dut1 SOURCE [-o FILE] [--quarterly] [--from YEAR]\n",
                             "cfgtables obscodes SOURCE [-o FILE]\n", "cfgtables check [DIR]\n"}) {

@@ -1,15 +1,19 @@
 // Taking the command line of cfgtables apart.
-#include "command_line.h"
+#include "arguments.h"
 
 #include <algorithm>
 
 #include "source_text.h"
 #include "tool_error.h"
 
+#ifndef ORBITKIT_VERSION
+#define ORBITKIT_VERSION "unknown"
+#endif
+
 const std::string_view HELP_TEXT =
-    "cfgtables makes OBSCONVT's reference tables from the public files and checks them.\n"
+    "Usage: cfgtables leapsecs|dut1|obscodes SOURCE [OPTIONS], or cfgtables check [DIR]\n"
+    "Makes OBSCONVT's reference tables from the public files, and checks them.\n"
     "\n"
-    "Usage:\n"
     "  cfgtables leapsecs SOURCE [-o FILE]\n"
     "      LEAPSECS.DAT from IERS Leap_Second.dat or USNO tai-utc.dat\n"
     "  cfgtables dut1 SOURCE [-o FILE] [--quarterly] [--from YEAR]\n"
@@ -21,7 +25,8 @@ const std::string_view HELP_TEXT =
     "  cfgtables check [DIR]\n"
     "      reads LEAPSECS.DAT, DUT1.DAT and OBSCODES.DIS in DIR as OBSCONVT does and\n"
     "      reports what would give wrong results\n"
-    "  cfgtables --help | --version\n"
+    "  --help      show this text and exit\n"
+    "  --version   show the version and exit\n"
     "\n"
     "Without -o FILE or DIR, the table is the one OBSCONVT reads when it is started\n"
     "in the current directory (../CFG/ from USERDATA). A new table is written beside\n"
@@ -47,39 +52,54 @@ constexpr CommandName COMMANDS[] = {
 
 constexpr int MAX_YEAR = 9999;
 
-ToolError usage_error(const std::string& what) {
-  return ToolError(what + " (cfgtables --help tells more)");
+ToolError usage_error(const std::string& reason) {
+  return ToolError(reason, ToolError::Kind::USAGE);
 }
 
 int year_of(const std::string& text) {
   if (!is_digits(text) || text.size() > 4 || std::stoi(text) < 1 || std::stoi(text) > MAX_YEAR) {
-    throw usage_error("--from needs a year such as 1976, not \"" + text + "\"");
+    throw usage_error("--from needs a year such as 1976, not '" + text + "'");
   }
   return std::stoi(text);
 }
 
 // The value after an option such as -o; throws when there is none.
-const std::string& value_of(const std::vector<std::string>& args, std::size_t& i) {
-  if (i + 1 >= args.size()) throw usage_error(args[i] + " needs a value");
+const std::string& value_of(const std::vector<std::string>& args, std::size_t& i,
+                            std::string_view what) {
+  if (i + 1 >= args.size()) throw usage_error("missing " + std::string(what) + " after " + args[i]);
   return args[++i];
+}
+
+// The names after the command: SOURCE, or for check at most one DIR.
+void take_names(Command& command, const std::string& name, const std::vector<std::string>& names) {
+  if (command.action == Action::CHECK) {
+    if (names.size() > 1) throw usage_error("unexpected argument '" + names[1] + "'");
+    if (!names.empty()) command.tableDir = names[0];
+    return;
+  }
+  if (names.empty()) throw usage_error("missing SOURCE after " + name);
+  if (names.size() > 1) throw usage_error("unexpected argument '" + names[1] + "'");
+  command.source = names[0];
 }
 
 }  // namespace
 
-Command parse_command_line(const std::vector<std::string>& args) {
+std::string version_text() { return std::string("cfgtables ") + ORBITKIT_VERSION; }
+
+Command parse_arguments(const std::vector<std::string>& args) {
   Command command;
   for (const std::string& arg : args) {
     if (arg == "--") break;
-    if (arg == "--help" || arg == "-h") return command;
+    if (arg == "--help") return command;
     if (arg == "--version") {
       command.action = Action::VERSION;
       return command;
     }
   }
-  if (args.empty()) throw usage_error("no command given");
+  if (args.empty()) throw usage_error("missing COMMAND");
   const auto known = std::find_if(std::begin(COMMANDS), std::end(COMMANDS),
                                   [&](const CommandName& c) { return c.name == args[0]; });
-  if (known == std::end(COMMANDS)) throw usage_error("unknown command \"" + args[0] + "\"");
+  if (known == std::end(COMMANDS)) throw usage_error("unknown command '" + args[0] + "'");
   command.action = known->action;
   const bool isCheck = command.action == Action::CHECK;
   const bool isDut1 = command.action == Action::DUT1;
@@ -87,29 +107,20 @@ Command parse_command_line(const std::vector<std::string>& args) {
   bool optionsEnded = false;
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+    if (optionsEnded || arg.size() < 2 || arg[0] != '-') {
       names.push_back(arg);
     } else if (arg == "--") {
       optionsEnded = true;
     } else if (arg == "-o" && !isCheck) {
-      command.output = value_of(args, i);
+      command.output = value_of(args, i, "FILE");
     } else if (arg == "--quarterly" && isDut1) {
       command.quarterly = true;
     } else if (arg == "--from" && isDut1) {
-      command.fromYear = year_of(value_of(args, i));
+      command.fromYear = year_of(value_of(args, i, "YEAR"));
     } else {
-      throw usage_error("\"" + arg + "\" is not an option of cfgtables " + args[0]);
+      throw usage_error("unknown option '" + arg + "' for " + args[0]);
     }
   }
-  if (isCheck) {
-    if (names.size() > 1)
-      throw usage_error("check takes one directory, not " + std::to_string(names.size()));
-    if (!names.empty()) command.tableDir = names[0];
-    return command;
-  }
-  if (names.empty()) throw usage_error(args[0] + " needs a SOURCE file");
-  if (names.size() > 1)
-    throw usage_error(args[0] + " takes one SOURCE file, not " + std::to_string(names.size()));
-  command.source = names[0];
+  take_names(command, args[0], names);
   return command;
 }
