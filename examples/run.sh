@@ -1,13 +1,26 @@
 #!/usr/bin/env bash
-# Builds the converters and runs OBSCONVT on the sample observations of (433) Eros
-# in a copy of the sample installation (run/suite), answering its four questions.
+# The main job: builds the programs, installs them into a working copy of the
+# sample installation (run/suite) and runs OBSCONVT there on the sample
+# observations of (433) Eros, answering its four questions.
+# run/suite is made once; later runs bring the programs up to date and keep
+# every other file in it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-cmake --preset native >/dev/null
-cmake --build --preset native --target obsconvt stvconv >/dev/null
-rm -rf run/suite && mkdir -p run && cp -r examples/suite run/suite
+bash tests/setup.sh --run
+
+echo "--- building ---"
+cmake --preset native
+cmake --build --preset native --target obsconvt stvconv kalduwin veranwin
+if [ -d run/suite ]; then
+  cmake --install build/native --prefix run/suite --component programs >/dev/null
+else
+  cmake --install build/native --prefix run/suite >/dev/null
+  echo "--- made the sample installation run/suite ---"
+fi
+
+echo "--- OBSCONVT in run/suite/USERDATA ---"
 cd run/suite/USERDATA
-printf '433.neo\n433\nYT' | ../../../build/native/obsconvt/obsconvt
+printf '433.neo\n433\nYT' | ./obsconvt
 echo
 echo "--- head of run/suite/USERDATA/433.POS ---"
 head -n 8 433.POS

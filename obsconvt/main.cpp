@@ -2,4 +2,6 @@
 #include "obsconvt.h"
 #include "program.h"
 
-int main() { return run_program("OBSCONVT", run_obsconvt); }
+int main(int argc, char** argv) {
+  return run_program("OBSCONVT", OBSCONVT_COMMAND_LINE, argc, argv, run_obsconvt);
+}

@@ -5,6 +5,8 @@
 #include <string_view>
 
 #include "console.h"
+#include "export_layout.h"
+#include "file_kind.h"
 #include "files.h"
 #include "observation_records.h"
 #include "output_lines.h"
@@ -24,6 +26,8 @@ constexpr std::string_view POSIX_PROGRAM_FILE = "OBSCONVT";
 constexpr std::string_view INSTALL_DIR_VARIABLE = "VERAN100DIR";
 constexpr std::string_view USER_DIR = "USERDATA";
 constexpr std::int32_t FIRST_OBSERVATION_NUMBER = 3;  // the first line gets 4
+constexpr std::string_view END_OF_HEADER = "END_OF_HEADER";
+constexpr int TITLE_LINES = 2;  // at most this many column titles after END_OF_HEADER
 
 // True when an ordinary file of this name (in capitals) is in the current
 // directory, whatever the case of its name there.
@@ -41,6 +45,14 @@ std::string table_file(const std::string& tableDir, std::string_view name) {
   return platform::resolve_name_nocase(tableDir + std::string(name));
 }
 
+// The four answers that decide a run.
+struct Answers {
+  std::string inputName;
+  std::string baseName;
+  bool discardPoor = true;
+  TimeScale scale = TimeScale::TT;
+};
+
 // Writes the prompt, waits for one of the two letters and shows it.
 char answer_by_key(std::string_view prompt, char first, char second) {
   OutputChannel& screen = console();
@@ -50,7 +62,109 @@ char answer_by_key(std::string_view prompt, char first, char second) {
   return letter;
 }
 
+// The dialogue's four questions.
+Answers ask_questions() {
+  Answers answers;
+  answers.inputName = ask("Input DataFile ");
+  answers.baseName = ask("Output .POS File ");
+  answers.discardPoor = answer_by_key("Discard poor observations ? (Y or N)  ", 'Y', 'N') == 'Y';
+  console().write_text("", Ending::END_LINE);
+  answers.scale = answer_by_key("Time as TT (T) or UT (U) ?  ", 'T', 'U') == 'T' ? TimeScale::TT
+                                                                                 : TimeScale::UT;
+  return answers;
+}
+
+// The same answers from the command line's options and operands.
+Answers given_answers(const CommandLine& command) {
+  Answers answers;
+  answers.inputName = command.operands[0];
+  answers.baseName = command.operands[1];
+  answers.discardPoor = command.choice(0, 0) == 0;
+  answers.scale = command.choice(1, 0) == 0 ? TimeScale::TT : TimeScale::UT;
+  return answers;
+}
+
+bool begins_with(std::string_view line, std::string_view start) {
+  return equal(left(line, static_cast<int>(start.size())), start);
+}
+
+// What the header of an observation file says about the lines after it.
+struct Header {
+  const OpticalLayout* layout = &CLASSIC_OPTICAL;
+  bool lineWaiting = false;  // the first line after the header has been read
+};
+
+// The column titles after END_OF_HEADER: the lines that begin with "!", at
+// most two. They are read without testing for the end of the file, as header
+// lines; the first line that is not a title is left in `line`.
+Header read_titles(InputFile& input, std::string& line) {
+  Header header;
+  std::string titles[TITLE_LINES];
+  for (std::string& title : titles) {
+    input.read_line(line);
+    if (!begins_with(line, "!")) {
+      header.lineWaiting = true;
+      break;
+    }
+    title = line;
+  }
+  header.layout = &optical_layout(titles[0], titles[1]);
+  return header;
+}
+
+// The header: up to the END_OF_HEADER line and its titles when that line is
+// among the first 7, else the first 7 lines, read without testing for the end
+// of the file. Without END_OF_HEADER the lines are read in the classic layout.
+Header read_header(InputFile& input, std::string& line) {
+  for (int i = 0; i < HEADER_LINES; ++i) {
+    input.read_line(line);
+    if (begins_with(line, END_OF_HEADER)) return read_titles(input, line);
+  }
+  return Header{};
+}
+
+// Observations in another format are refused, before any output file is
+// written or emptied.
+void refuse_other_formats(InputFile& input, const std::string& inputName) {
+  const FileKind kind = file_kind(input);
+  if (kind == FileKind::ADES || kind == FileKind::JSON || kind == FileKind::HORIZONS_TABLE ||
+      kind == FileKind::MPC_80_COLUMN) {
+    refuse_file("obsconvt", inputName, kind, kind_description(FileKind::OBSERVATION_EXPORT));
+  }
+}
+
+// Decodes, judges and writes one optical observation.
+void convert_optical(std::string_view line, const OpticalLayout& layout,
+                     std::int32_t& observationNumber, const ConversionSettings& settings,
+                     OutputChannel& tmp, OutputChannel& residuals, ResidualSums& sums) {
+  const ObservatoryTable& observatories = *settings.observatories;
+  OpticalRecord record = decode_optical(line, observationNumber, settings.scale, *settings.offsets,
+                                        observatories, layout);
+  const double quality = quality_figure(record);
+  judge(record, quality, settings.discardPoor);
+  write_optical_lines(record, quality, observatories.entry(record.station), tmp, residuals);
+  sums.add(record);
+}
+
 }  // namespace
+
+const CommandLineSyntax OBSCONVT_COMMAND_LINE = {
+    "obsconvt",
+    {{"--discard", "--keep"}, {"--tt", "--ut"}},
+    {"INPUT", "BASE"},
+    "Converts the observation export INPUT into BASE.POS, sorted by time, and\n"
+    "MILRESID.DAT in the current directory, and prints the RMS of the residuals.\n"
+    "Without arguments it asks for all of this instead.\n"
+    "\n"
+    "  --discard   mark poor observations as rejected (the default)\n"
+    "  --keep      keep every observation\n"
+    "  --tt        times in Terrestrial Time (the default)\n"
+    "  --ut        times in Universal Time\n"
+    "  --help      show this text and exit\n"
+    "  --version   show the version and exit\n"
+    "\n"
+    "The reference tables are found as in the dialogue: in ../CFG/ from a directory\n"
+    "ending in USERDATA, or in the current directory when OBSCODES.DIS is there.\n"};
 
 std::string find_table_dir() {
   const std::string separator(1, platform::PATH_SEPARATOR);
@@ -72,30 +186,32 @@ std::string find_table_dir() {
 ResidualSums convert_observations(InputFile& input, OutputChannel& tmp, OutputChannel& residuals,
                                   const ConversionSettings& settings) {
   const ObservatoryTable& observatories = *settings.observatories;
-  const TimeScaleTable& offsets = *settings.offsets;
   std::string line;
-  for (int i = 0; i < HEADER_LINES; ++i) input.read_line(line);
+  const Header header = read_header(input, line);
+  bool lineWaiting = header.lineWaiting;
+  const RadarLayout* radarLayout = &CLASSIC_RADAR;
 
   std::int32_t observationNumber = FIRST_OBSERVATION_NUMBER;
   ResidualSums sums;
   Section section = Section::OPTICAL;
-  while (!input.at_end()) {
-    input.read_line(line);
-    if (equal(left(line, 1), "!")) {
-      // The radar section: a "!" line and one more line of column titles.
+  while (lineWaiting || !input.at_end()) {
+    if (!lineWaiting) input.read_line(line);
+    lineWaiting = false;
+    if (begins_with(line, "!")) {
+      // The radar section: a "!" line and one more line of column titles,
+      // which name the layout of the radar lines.
       section = Section::RADAR;
-      input.read_line(line);
+      std::string secondTitle;
+      input.read_line(secondTitle);
+      radarLayout = &radar_layout(line, secondTitle);
       input.read_line(line);
     }
     if (section == Section::OPTICAL) {
-      OpticalRecord record =
-          decode_optical(line, observationNumber, settings.scale, offsets, observatories);
-      const double quality = quality_figure(record);
-      judge(record, quality, settings.discardPoor);
-      write_optical_lines(record, quality, observatories.entry(record.station), tmp, residuals);
-      sums.add(record);
+      // An observer's position belongs to the observation before it.
+      if (is_observer_position(line, *header.layout)) continue;
+      convert_optical(line, *header.layout, observationNumber, settings, tmp, residuals, sums);
     } else {
-      const RadarRecord record = decode_radar(line, offsets, observatories);
+      const RadarRecord record = decode_radar(line, *settings.offsets, observatories, *radarLayout);
       write_radar_line(record, observatories.entry(record.station1),
                        observatories.entry(record.station2), tmp);
     }
@@ -103,21 +219,20 @@ ResidualSums convert_observations(InputFile& input, OutputChannel& tmp, OutputCh
   return sums;
 }
 
-void run_obsconvt() {
+void run_obsconvt(const CommandLine& command) {
   const std::string tableDir = find_table_dir();
   ObservatoryTable observatories;
   observatories.load(open_input(1, table_file(tableDir, OBSCODES_FILE)));
   close_all();
 
-  const std::string inputName = ask("Input DataFile ");
-  const std::string baseName = ask("Output .POS File ");
+  const Answers answers = command.dialogue ? ask_questions() : given_answers(command);
+  const std::string& inputName = answers.inputName;
+  const std::string& baseName = answers.baseName;
   const std::string tempName = baseName + ".TMP";
   const std::string sortedName = baseName + ".TP2";
   ConversionSettings settings;
-  settings.discardPoor = answer_by_key("Discard poor observations ? (Y or N)  ", 'Y', 'N') == 'Y';
-  console().write_text("", Ending::END_LINE);
-  settings.scale = answer_by_key("Time as TT (T) or UT (U) ?  ", 'T', 'U') == 'T' ? TimeScale::TT
-                                                                                  : TimeScale::UT;
+  settings.discardPoor = answers.discardPoor;
+  settings.scale = answers.scale;
 
   TimeScaleTable offsets;
   if (settings.scale == TimeScale::TT) {
@@ -129,6 +244,7 @@ void run_obsconvt() {
   settings.observatories = &observatories;
   settings.offsets = &offsets;
 
+  refuse_other_formats(open_input(1, inputName), inputName);
   InputFile& input = open_input(1, inputName);
   OutputChannel& tmp = open_output(2, tempName);
   OutputChannel& residuals = open_output(3, std::string(RESIDUALS_FILE));

@@ -1,16 +1,18 @@
-// OBSCONVT: converts a NeoDys observation file into a .POS file of
+// OBSCONVT: converts a NeoDys observation export into a .POS file of
 // topocentric observations, a residual listing and an RMS report.
 #pragma once
 
 #include <string>
 
+#include "command_line.h"
 #include "input_file.h"
 #include "observatory_table.h"
 #include "output.h"
 #include "residual_stats.h"
 #include "time_scale_table.h"
 
-/// Number of header lines at the top of an observation file.
+/// Number of header lines at the top of an observation file without an
+/// END_OF_HEADER line among them.
 constexpr int HEADER_LINES = 7;
 
 /// The directory prefix of the reference tables: "" when OBSCODES.DIS lies in
@@ -28,15 +30,23 @@ struct ConversionSettings {
   const TimeScaleTable* offsets = nullptr;
 };
 
-/// The pass over an observation file: skips the header lines, writes a .TMP
-/// line for each optical line (and its MILRESID.DAT line) and, after the first
-/// line beginning with "!" and the line after it, a .TMP line for each radar
-/// line. Returns the residual sums of the accepted optical observations.
+/// The pass over an observation file: skips the header (to END_OF_HEADER and
+/// its "!" column titles when that line is among the first 7, else 7 lines),
+/// writes a .TMP line for each optical line (and its MILRESID.DAT line) and,
+/// after the first line beginning with "!" and the line after it, a .TMP line
+/// for each radar line. The column titles name the layout of each section.
+/// Lines with an observer's position ("s" or "v" as the technique) are
+/// skipped. Returns the residual sums of the accepted optical observations.
 /// Throws RunError 62 when a header line or a line after a "!" line is missing.
 ResidualSums convert_observations(InputFile& input, OutputChannel& tmp, OutputChannel& residuals,
                                   const ConversionSettings& settings);
 
-/// The whole program: the table search, the dialogue, the conversion, the
-/// sort, the .POS file, the report and the removal of the temporary files.
-/// Throws RunError for any failed step, leaving what was written.
-void run_obsconvt();
+/// OBSCONVT's command line: `obsconvt [--discard|--keep] [--tt|--ut] INPUT BASE`
+/// answers the four questions (discarding and TT unless told otherwise).
+extern const CommandLineSyntax OBSCONVT_COMMAND_LINE;
+
+/// The whole program: the table search, the dialogue (or the answers of the
+/// command line), the conversion, the sort, the .POS file, the report and the
+/// removal of the temporary files. Throws RunError for any failed step,
+/// leaving what was written.
+void run_obsconvt(const CommandLine& command);

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
+#include "error_number_for_tests.h"
 #include "run_error.h"
 
 namespace {
@@ -32,8 +34,9 @@ struct Pass {
   ResidualSums sums;
 };
 
-Pass convert(const std::string& content, bool discardPoor) {
-  InputFile observatoriesFile("500, 0, 0, 0\r\n");
+Pass convert(const std::string& content, bool discardPoor,
+             const std::string& observatoryLines = "500, 0, 0, 0\r\n") {
+  InputFile observatoriesFile(observatoryLines);
   ObservatoryTable observatories;
   observatories.load(observatoriesFile);
   TimeScaleTable offsets;
@@ -136,6 +139,141 @@ TEST(ConvertObservations, RejectedLinesAreWrittenButNotCounted) {
   EXPECT_EQ(1, pass.sums.count);
   EXPECT_EQ(-0.346 * -0.346, pass.sums.sumRa);
   EXPECT_EQ(1.002 * 1.002, pass.sums.sumDec);
+}
+
+TEST(ConvertObservations, HeaderEndsAtEndOfHeaderAmongTheFirstSevenLines) {
+  const std::string O = EMPTY_OPTICAL_TMP;
+  const std::string R = EMPTY_RADAR_TMP;
+  const std::string titles = "! Object\r\n! Design\r\n";
+  struct Row {
+    const char* what;
+    std::string content;
+    std::string tmp;
+    int observations;
+  };
+  const Row rows[] = {
+      {"END_OF_HEADER first", "END_OF_HEADER\r\n" + titles + "\r\n", O, 1},
+      {"4 header lines", "v\r\ne\r\nr\r\nEND_OF_HEADER\r\n" + titles + "\r\n\r\n", O + O, 2},
+      {"5 header lines, as before", "a\r\nb\r\nc\r\nd\r\nEND_OF_HEADER\r\n" + titles + "\r\n", O,
+       1},
+      {"END_OF_HEADER as the 7th line",
+       "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\nEND_OF_HEADER\r\n" + titles + "\r\n", O, 1},
+      {"END_OF_HEADER as the 8th line is an observation",
+       "1\r\n2\r\n3\r\n4\r\n5\r\n6\r\n7\r\nEND_OF_HEADER\r\n\r\n", O + O, 2},
+      {"header and titles only", "END_OF_HEADER\r\n" + titles, "", 0},
+      {"one title line", "END_OF_HEADER\r\n! Object\r\n\r\n\r\n", O + O, 2},
+      {"no title line", "END_OF_HEADER\r\n\r\n", O, 1},
+      {"a third ! line opens the radar section",
+       "END_OF_HEADER\r\n" + titles + "! radar\r\ntitles\r\n\r\n", R, 0},
+      {"LF line ends", "version =   3\nEND_OF_HEADER\n! Object\n! Design\n\n\n", O + O, 2},
+      {"trailing text after END_OF_HEADER", "END_OF_HEADER   \r\n" + titles + "\r\n", O, 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const Pass pass = convert(row.content, false);
+    EXPECT_EQ(row.tmp, pass.tmp.text);
+    std::string residuals;
+    for (int i = 0; i < row.observations; ++i) residuals += empty_residual_line(4 + i);
+    EXPECT_EQ(residuals, pass.residuals.text);
+  }
+}
+
+TEST(ConvertObservations, HeaderCutShortIsInputPastEnd) {
+  const std::string contents[] = {
+      "a\r\nb\r\nc\r\nd\r\nEND_OF_HEADER\r\n",         // no line after END_OF_HEADER
+      "a\r\nb\r\nc\r\nd\r\nEND_OF_HEADER\r\n! t\r\n",  // one title, then the end
+      "END_OF_HEADER",
+  };
+  for (const std::string& content : contents) {
+    SCOPED_TRACE(content);
+    EXPECT_EQ(INPUT_PAST_END, error_number([&] { convert(content, false); }));
+  }
+}
+
+TEST(ConvertObservations, ObserverPositionLinesAreSkippedAndNotNumbered) {
+  const std::string O = EMPTY_OPTICAL_TMP;
+  const std::string R = EMPTY_RADAR_TMP;
+  auto technique = [](const char* letter) { return std::string(13, ' ') + letter + "\r\n"; };
+  struct Row {
+    const char* what;
+    std::string body;  // after the 7 header lines
+    std::string tmp;
+    int observations;
+  };
+  const Row rows[] = {
+      {"satellite position", technique("S") + technique("s") + "\r\n", O + O, 2},
+      {"roving position", technique("V") + technique("v") + technique("C"), O + O, 2},
+      {"position lines only", technique("s") + technique("v"), "", 0},
+      {"capitals are observations", technique("S") + technique("V"), O + O, 2},
+      {"s in the radar section is a radar technique", "!\r\nx\r\n" + technique("s"), R, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const Pass pass = convert(HEADER + row.body, false);
+    EXPECT_EQ(row.tmp, pass.tmp.text);
+    std::string residuals;
+    for (int i = 0; i < row.observations; ++i) residuals += empty_residual_line(4 + i);
+    EXPECT_EQ(residuals, pass.residuals.text);
+  }
+}
+
+// Lines of the (433) Eros file as served in December 2025 (version 3, LF line
+// ends): a satellite and a roving observation, each with its position line,
+// and a range from Goldstone; then the same observations in the classic layout.
+const std::string V3_EXTRACT =
+    "version =   3\nerrmod  = 'vfcc17'\nRMSast  =   3.36956E-01\nRMSmag  =   3.82547E-01\nEND"
+    "_OF_HEADER\n! Object   Obser ============= Date ============= ================== Righ"
+    "t Ascension =================  ================= Declination ===================== ="
+    "=== Magnitude ==== Ast Obs  Residual SEL\n! Design   K T N YYYY MM DD.dddddddddd   Ac"
+    "curacy HH MM SS.sss  Accuracy      RMS  F     Bias    Resid sDD MM SS.ss  Accuracy  "
+    "    RMS  F     Bias    Resid Val  B   RMS  Resid Cat Cod       Chi A M\n 433       S "
+    "S   2014 04 03.388963      1.000E-06 18 53 14.393  1.208E-02    1.000 F    0.013    "
+    "0.212 -36 21 14.40  1.000E-02    1.000 F    0.063    0.122                       L C"
+    "51      0.24 1 1\n 433       S s   2014 04 03.38896 1        806.863600000000      -5"
+    "521.598700000000      -4044.488000000000 C51\n 433       O V   2023 08 26.191932     "
+    " 1.000E-06 20 55 41.100  1.484E-01    1.000 F    0.000    0.904 -08 18 29.60  1.000E"
+    "-01    1.000 F    0.000   -0.402 15.1 V  0.70   3.02   V 270      0.99 1 0\n 433     "
+    "  O v   2023 08 26.19193 237.760960  38.113850      0.0 270\n! Object   Obser ====== "
+    "Date =======  ============ Radar range/range rate (km or km/d) =============  Statio"
+    "n  ====  Residual\n! Design   K T N YYYY MM DD hh:mm:ss         Measure  Accuracy    "
+    "   rms F        Bias       Resid    TRX  RCX        Chi   S\n 433       R c   2019 01"
+    " 08 10:50:00  31524992.30696   2.99792   2.99792 F     0.00000    -4.70369    -14  -"
+    "14        2.88  1\n";
+
+const std::string CLASSIC_EXTRACT =
+    "version =   1\r\nerrmod  = 'vfcc17'\r\nRMSast  = 3.36956E-01\r\nRMSmag  = 3.82547E-01\r\nEND"
+    "_OF_HEADER\r\n! Object   Obser ============= Date ============= ================== Rig"
+    "ht Ascension =================  ================= Declination ===================== "
+    "==== Magnitude ==== Obs  Residual SEL\r\n! Design   K T N YYYY MM DD.dddddddddd   Accu"
+    "racy HH MM SS.sss  Accuracy      RMS  F     Bias    Resid sDD MM SS.ss  Accuracy    "
+    "  RMS  F     Bias    Resid Val  B   RMS  Resid Cod       Chi A M\r\n 433       S S   2"
+    "014 04 03.388963      1.000E-06 18 53 14.393  1.208E-02    1.000 F    0.013    0.212"
+    " -36 21 14.40  1.000E-02    1.000 F    0.063    0.122                     C51      0"
+    ".24 1 1\r\n 433       O V   2023 08 26.191932      1.000E-06 20 55 41.100  1.484E-01  "
+    "  1.000 F    0.000    0.904 -08 18 29.60  1.000E-01    1.000 F    0.000   -0.402 15."
+    "1 V  0.70   3.02 270      0.99 1 0\r\n! Object   Obser ====== Date =======  =========="
+    "== Radar range/range rate (km or km/d) ============= Station    Residual\r\n! Design  "
+    " K T N YYYY MM DD hh:mm:ss        Measure     Accuracy    rms    F      Bias       R"
+    "esid   TRX RCX     Chi   S\r\n 433       R c   2019 01 08 10:50:00  31524992.30696   2"
+    ".99792   2.99792 F     0.00000    -4.70369 253 253      2.88 1\r\n";
+
+TEST(ConvertObservations, Version3GivesWhatItsClassicFormGives) {
+  const std::string observatories =
+      "C51, 0, 0, 0\r\n270, 0.1, 0.2, 3\r\n253, 0.836240, 0.546900, 243.11047\r\n"
+      "500, 0, 0, 0\r\n";
+  for (const bool discardPoor : {false, true}) {
+    SCOPED_TRACE(discardPoor);
+    const Pass v3 = convert(V3_EXTRACT, discardPoor, observatories);
+    const Pass classic = convert(CLASSIC_EXTRACT, discardPoor, observatories);
+    EXPECT_EQ(classic.tmp.text, v3.tmp.text);
+    EXPECT_EQ(classic.residuals.text, v3.residuals.text);
+    EXPECT_EQ(classic.sums.count, v3.sums.count);
+    // Three lines, the radar one with Goldstone's constants twice.
+    EXPECT_EQ(3, std::count(v3.tmp.text.begin(), v3.tmp.text.end(), '\n'));
+    EXPECT_NE(std::string::npos, v3.tmp.text.find("0.836240  0.546900 243.11047  0.83624"));
+    EXPECT_EQ(0u, v3.residuals.text.find("     4 "));
+    EXPECT_NE(std::string::npos, v3.residuals.text.find("\r\n     5 "));
+  }
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Decoding the optical and radar lines of a NeoDys observation file.
+// Decoding the optical and radar lines of an observation export.
 #include "observation_records.h"
 
 #include <cmath>
@@ -20,9 +20,19 @@ constexpr double RANGE_ACCURACY_DIVISOR = 725;
 constexpr double RATE_ACCURACY_FACTOR = 2450000.0476837158203125;
 constexpr double RATE_ACCURACY_DIVISOR = 62640000;
 
-// The numeric value of the field at `column` (1-based) of `width` characters.
-double number_at(std::string_view line, int column, int width) {
-  return numeric_value(substring(line, column, width));
+std::string_view field(std::string_view line, Column column) {
+  return substring(line, column.start, column.width);
+}
+
+double number_at(std::string_view line, Column column) {
+  return numeric_value(field(line, column));
+}
+
+// The table index of a radar station, named by its MPC code or its JPL number.
+int station_at(std::string_view line, Column column, StationNames names,
+               const ObservatoryTable& observatories) {
+  const std::string_view name = field(line, column);
+  return observatories.find_entry(names == StationNames::JPL_NUMBERS ? station_code(name) : name);
 }
 
 }  // namespace
@@ -33,7 +43,7 @@ double corrected_date(double utc, const TimeScaleTable& offsets, double fallback
 
 OpticalRecord decode_optical(std::string_view line, std::int32_t& observationNumber,
                              TimeScale scale, const TimeScaleTable& offsets,
-                             const ObservatoryTable& observatories) {
+                             const ObservatoryTable& observatories, const OpticalLayout& layout) {
   // A 32-bit counter that runs over is an arithmetic overflow.
   if (observationNumber == std::numeric_limits<std::int32_t>::max()) {
     throw RunError(OVERFLOW_ERROR);
@@ -43,47 +53,47 @@ OpticalRecord decode_optical(std::string_view line, std::int32_t& observationNum
 
   // The fields are read in the order the record is built, which decides the
   // error reported when more than one field is not a number.
-  const double year = number_at(line, 18, 4);
-  double month = number_at(line, 23, 2);
-  double day = number_at(line, 26, 10);
+  const double year = number_at(line, layout.year);
+  double month = number_at(line, layout.month);
+  double day = number_at(line, layout.day);
   const double fallback = scale == TimeScale::TT ? TT_MINUS_TAI_SECONDS : 0;
   record.jd = corrected_date(julian_date(year, month, day), offsets, fallback);
 
-  record.station = observatories.find_entry(substring(line, 177, 3));
-  record.selected = static_cast<std::int16_t>(number_at(line, 191, 1));
-  record.raAccuracy = std::fabs(number_at(line, 76, 7));
-  record.decAccuracy = std::fabs(number_at(line, 129, 7));
+  record.station = observatories.find_entry(field(line, layout.code));
+  record.selected = static_cast<std::int16_t>(number_at(line, layout.selection));
+  record.raAccuracy = std::fabs(number_at(line, layout.raAccuracy));
+  record.decAccuracy = std::fabs(number_at(line, layout.decAccuracy));
 
-  const double raMinutes = number_at(line, 54, 2);
-  const double raHours = number_at(line, 51, 2);
-  const double raSeconds = number_at(line, 57, 6);
+  const double raMinutes = number_at(line, layout.raMinutes);
+  const double raHours = number_at(line, layout.raHours);
+  const double raSeconds = number_at(line, layout.raSeconds);
   record.ra = (raMinutes / 100 + raHours) + raSeconds / 10000;
 
-  record.raResidual = number_at(line, 95, 8);
-  record.decResidual = number_at(line, 148, 8);
+  record.raResidual = number_at(line, layout.raResidual);
+  record.decResidual = number_at(line, layout.decResidual);
 
   // The sign stands apart from the degrees, so -00 keeps it.
-  const double decSign = equal(substring(line, 104, 1), "-") ? -1 : 1;
-  const double decMinutes = number_at(line, 108, 2);
-  const double decDegrees = number_at(line, 105, 2);
-  const double decSeconds = number_at(line, 111, 5);
+  const double decSign = equal(field(line, layout.decSign), "-") ? -1 : 1;
+  const double decMinutes = number_at(line, layout.decMinutes);
+  const double decDegrees = number_at(line, layout.decDegrees);
+  const double decSeconds = number_at(line, layout.decSeconds);
   record.dec = decSign * ((decMinutes / 100 + decDegrees) + decSeconds / 10000);
   return record;
 }
 
 RadarRecord decode_radar(std::string_view line, const TimeScaleTable& offsets,
-                         const ObservatoryTable& observatories) {
+                         const ObservatoryTable& observatories, const RadarLayout& layout) {
   RadarRecord record;
-  record.kind = equal(substring(line, 12, 1), "R") ? RadarKind::RANGE : RadarKind::RATE;
+  record.kind = equal(field(line, layout.kind), "R") ? RadarKind::RANGE : RadarKind::RATE;
 
-  const double dayOfMonth = number_at(line, 26, 2);
-  const double hour = number_at(line, 29, 2);
-  const double minute = number_at(line, 32, 2);
-  const double second = number_at(line, 35, 2);
+  const double dayOfMonth = number_at(line, layout.day);
+  const double hour = number_at(line, layout.hour);
+  const double minute = number_at(line, layout.minute);
+  const double second = number_at(line, layout.second);
   double day =
       dayOfMonth + ((hour / HOURS_PER_DAY + minute / MINUTES_PER_DAY) + second / SECONDS_PER_DAY);
 
-  const double v = number_at(line, 38, 15) / KM_PER_RANGE_UNIT;
+  const double v = number_at(line, layout.value) / KM_PER_RANGE_UNIT;
   if (record.kind == RadarKind::RATE) {
     record.sign = static_cast<std::int16_t>(v > 0 ? 1 : (v < 0 ? -1 : 0));
     record.value = std::fabs(v * KM_PER_RANGE_UNIT / SECONDS_PER_DAY);
@@ -91,16 +101,16 @@ RadarRecord decode_radar(std::string_view line, const TimeScaleTable& offsets,
     record.value = v;
   }
 
-  const double accuracy = number_at(line, 64, 9);
+  const double accuracy = number_at(line, layout.accuracy);
   record.scaledAccuracy = record.kind == RadarKind::RANGE
                               ? accuracy * RANGE_ACCURACY_FACTOR / RANGE_ACCURACY_DIVISOR
                               : accuracy * RATE_ACCURACY_FACTOR / RATE_ACCURACY_DIVISOR;
 
-  const double year = number_at(line, 18, 4);
-  double month = number_at(line, 23, 2);
+  const double year = number_at(line, layout.year);
+  double month = number_at(line, layout.month);
   record.jd = corrected_date(julian_date(year, month, day), offsets, 0);
 
-  record.station1 = observatories.find_entry(substring(line, 104, 3));
-  record.station2 = observatories.find_entry(substring(line, 100, 3));
+  record.station1 = station_at(line, layout.receiver, layout.stations, observatories);
+  record.station2 = station_at(line, layout.transmitter, layout.stations, observatories);
   return record;
 }

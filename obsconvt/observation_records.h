@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "export_layout.h"
 #include "observatory_table.h"
 #include "time_scale_table.h"
 
@@ -31,25 +32,29 @@ struct RadarRecord {
   double value = 0;       // RANGE: value / 10^6; RATE: |value| / 86400
   std::int16_t sign = 0;  // RATE: sign of the value, -1, 0 or +1
   double scaledAccuracy = 0;
-  int station1 = 0;  // ObservatoryTable index of columns 104-106
-  int station2 = 0;  // ObservatoryTable index of columns 100-102
+  int station1 = 0;  // ObservatoryTable index of the receiver (classic columns 104-106)
+  int station2 = 0;  // ObservatoryTable index of the transmitter (classic columns 100-102)
 };
 
-/// Decodes an optical line (without its line end). `observationNumber` is
-/// incremented first and becomes the record's number. The UTC date is moved
-/// into `scale` by `offsets`, with TT_MINUS_TAI_SECONDS (TT) or 0 (UT) when
-/// no row applies. Nothing is validated: missing fields count as 0 and an
-/// unknown code takes the default entry. Throws what numeric_value throws for
-/// a field (RunError 6 or 13).
+/// Decodes an optical line (without its line end) in the columns of `layout`.
+/// `observationNumber` is incremented first and becomes the record's number.
+/// The UTC date is moved into `scale` by `offsets`, with TT_MINUS_TAI_SECONDS
+/// (TT) or 0 (UT) when no row applies. Nothing is validated: missing fields
+/// count as 0 and an unknown code takes the default entry. Throws what
+/// numeric_value throws for a field (RunError 6 or 13).
 OpticalRecord decode_optical(std::string_view line, std::int32_t& observationNumber,
                              TimeScale scale, const TimeScaleTable& offsets,
-                             const ObservatoryTable& observatories);
+                             const ObservatoryTable& observatories,
+                             const OpticalLayout& layout = CLASSIC_OPTICAL);
 
-/// Decodes a radar line (without its line end): "R" in column 12 is a range,
-/// anything else a range rate. The date is corrected with a fallback of 0 in
-/// both time scales. Throws what numeric_value throws for a field.
+/// Decodes a radar line (without its line end) in the columns of `layout`:
+/// "R" in the kind column (12 in the classic layout) is a range, anything else
+/// a range rate. JPL station numbers are looked up by their MPC codes. The
+/// date is corrected with a fallback of 0 in both time scales. Throws what
+/// numeric_value throws for a field.
 RadarRecord decode_radar(std::string_view line, const TimeScaleTable& offsets,
-                         const ObservatoryTable& observatories);
+                         const ObservatoryTable& observatories,
+                         const RadarLayout& layout = CLASSIC_RADAR);
 
 /// `utc` moved by the table's offset for it (`fallback` seconds when no row
 /// applies): utc + offset / 86400.

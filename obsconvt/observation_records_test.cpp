@@ -266,4 +266,276 @@ TEST(RadarRecord, DateFromWholeSecondsAndBothStations) {
   EXPECT_EQ(3, decode_radar(early, leaps, table).station2);
 }
 
+// ---- Today's layouts ----
+
+// The observatories of the real lines below, each with its own constants.
+ObservatoryTable layout_observatories() {
+  InputFile file(
+      "024, 0.1, 0.1, 1\r\n802, 0.2, 0.2, 2\r\nH45, 0.3, 0.3, 3\r\nC51, 0, 0, 4\r\n"
+      "160, 0.5, 0.5, 5\r\n251, 0.6, 0.6, 6\r\n253, 0.7, 0.7, 7\r\n500, 0, 0, 0\r\n");
+  ObservatoryTable table;
+  table.load(file);
+  return table;
+}
+constexpr int AT_802 = 1, AT_H45 = 2, AT_251 = 5, AT_253 = 6, AT_DEFAULT = 7;
+
+void expect_same(const OpticalRecord& expected, const OpticalRecord& got) {
+  EXPECT_EQ(expected.number, got.number);
+  EXPECT_EQ(expected.jd, got.jd);
+  EXPECT_EQ(expected.ra, got.ra);
+  EXPECT_EQ(expected.dec, got.dec);
+  EXPECT_EQ(expected.raAccuracy, got.raAccuracy);
+  EXPECT_EQ(expected.decAccuracy, got.decAccuracy);
+  EXPECT_EQ(expected.raResidual, got.raResidual);
+  EXPECT_EQ(expected.decResidual, got.decResidual);
+  EXPECT_EQ(expected.station, got.station);
+  EXPECT_EQ(expected.selected, got.selected);
+}
+
+// Real lines in each layout, with the same observation as the file's classic
+// form (.as-v1.rwo) writes it: both must decode to the same record.
+TEST(ExportLayouts, RealLinesDecodeAsTheirClassicForm) {
+  const ObservatoryTable table = layout_observatories();
+  const TimeScaleTable leaps = offsets("2457754.5 37\r\n2441317.5 10\r\n", TT_MINUS_TAI_SECONDS);
+  struct Row {
+    const char* what;
+    std::string line;
+    const OpticalLayout& layout;
+    std::string classic;
+    int station;
+  };
+  const Row rows[] = {
+      {"version 2, selection digit 0",
+       " 1862      O X   1932 04 24.94319       1.000E-05 14 00 24.000  9.000E+01   10.000 T    "
+       "0.000  138.221 -10 51 00.00  6.000E+01   10.000 T    0.000   92.883 12.5    0.70  -1.58  "
+       "   024     16.62 0 1",
+       OPTICAL_197_COLUMNS,
+       " 1862      O X   1932 04 24.94319       1.000E-05 14 00 24.000  9.000E+01   10.000 T    "
+       "0.000  138.221 -10 51 00.00  6.000E+01   10.000 T    0.000   92.883 12.5    0.70  -1.58 "
+       "024     16.62 0 1",
+       0},
+      {"version 3, catalogue letter before the code",
+       " 433       O C   2009 12 01.04534       1.000E-05 22 17 29.920  1.495E-01    1.118 F   "
+       "-0.105   -0.010 +04 46 14.80  1.000E-01    1.118 F    0.003   -0.242 13.0 R  0.70   0.06 "
+       "  u H45      0.22 1 1",
+       OPTICAL_197_COLUMNS,
+       " 433       O C   2009 12 01.04534       1.000E-05 22 17 29.920  1.495E-01    1.118 F   "
+       "-0.105   -0.010 +04 46 14.80  1.000E-01    1.118 F    0.003   -0.242 13.0 R  0.70   0.06 "
+       "H45      0.22 1 1",
+       AT_H45},
+      {"version 3, satellite observation",
+       " 433       S S   2014 04 03.388963      1.000E-06 18 53 14.393  1.208E-02    1.000 F    "
+       "0.013    0.212 -36 21 14.40  1.000E-02    1.000 F    0.063    0.122                       "
+       "L C51      0.24 1 1",
+       OPTICAL_197_COLUMNS,
+       " 433       S S   2014 04 03.388963      1.000E-06 18 53 14.393  1.208E-02    1.000 F    "
+       "0.013    0.212 -36 21 14.40  1.000E-02    1.000 F    0.063    0.122                     "
+       "C51      0.24 1 1",
+       3},
+      {"wide designation, declination -00",
+       " 433          O A   1894 02 17.1243        1.000E-04 07 36 21.680  1.500E-01    5.000 F    "
+       "0.000    1.066 -00 38 27.10  1.000E-01    5.000 F    0.000    3.574                       "
+       "  802      0.74 1 0",
+       OPTICAL_WIDE_DESIGNATION,
+       " 433       O A   1894 02 17.1243        1.000E-04 07 36 21.680  1.500E-01    5.000 F    "
+       "0.000    1.066 -00 38 27.10  1.000E-01    5.000 F    0.000    3.574                     "
+       "802      0.74 1 0",
+       AT_802},
+      {"wide designation, catalogue letter",
+       " 433          O C K 2016 08 12.040564      1.000E-06 22 07 42.920  1.499E-01    0.600 F "
+       "   0.000   -0.032 -01 44 14.10  1.000E-01    0.600 F    0.000   -0.037 11.5 R  0.70   0.35"
+       "   V 160      0.08 1 1",
+       OPTICAL_WIDE_DESIGNATION,
+       " 433       O C K 2016 08 12.040564      1.000E-06 22 07 42.920  1.499E-01    0.600 F    "
+       "0.000   -0.032 -01 44 14.10  1.000E-01    0.600 F    0.000   -0.037 11.5 R  0.70   0.35 "
+       "160      0.08 1 1",
+       4},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::int32_t number = 3, classicNumber = 3;
+    const OpticalRecord record =
+        decode_optical(row.line, number, TimeScale::TT, leaps, table, row.layout);
+    const OpticalRecord classic =
+        decode_optical(row.classic, classicNumber, TimeScale::TT, leaps, table);
+    expect_same(classic, record);
+    EXPECT_EQ(row.station, record.station);
+  }
+}
+
+TEST(ExportLayouts, RealRadarLinesDecodeAsTheirClassicForm) {
+  const ObservatoryTable table = layout_observatories();
+  const TimeScaleTable leaps = offsets("2457754.5 37\r\n2441317.5 10\r\n", TT_MINUS_TAI_SECONDS);
+  struct Row {
+    const char* what;
+    std::string line;
+    const RadarLayout& layout;
+    std::string classic;
+    int station;
+  };
+  const Row rows[] = {
+      {"version 3 rate at Arecibo",
+       " 433       V s   1975 01 23 04:25:00        39.15429  90.35605  90.35605 F     0.00000   "
+       "-83.13604    -1   -1         0.92  1",
+       RADAR_VERSION_3,
+       " 433       V s   1975 01 23 04:25:00        39.15429  90.35605  90.35605 F     0.00000   "
+       "-83.13604 251 251      0.92 1",
+       AT_251},
+      {"version 3 range at Goldstone",
+       " 433       R c   2012 01 27 06:30:00  26884915.59373   3.74741   3.74741 F     0.00000    "
+       "-0.66196    -14  -14        0.19  1",
+       RADAR_VERSION_3,
+       " 433       R c   2012 01 27 06:30:00  26884915.59373   3.74741   3.74741 F     0.00000    "
+       "-0.66196 253 253      0.19 1",
+       AT_253},
+      {"wide designation rate",
+       " 433          V s   1975 01 23 04:25:00        39.15429  90.35605  90.35605 F     0.00000"
+       "   -83.01455    -1   -1         0.92  1",
+       RADAR_WIDE_DESIGNATION,
+       " 433       V s   1975 01 23 04:25:00        39.15429  90.35605  90.35605 F     0.00000   "
+       "-83.01455 251 251      0.92 1",
+       AT_251},
+      {"wide designation range",
+       " 433          R c   2012 01 27 06:30:00  26884915.59373   3.74741   3.74741 F     0.00000"
+       "    -0.59238    -14  -14        0.18  1",
+       RADAR_WIDE_DESIGNATION,
+       " 433       R c   2012 01 27 06:30:00  26884915.59373   3.74741   3.74741 F     0.00000    "
+       "-0.59238 253 253      0.18 1",
+       AT_253},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const RadarRecord record = decode_radar(row.line, leaps, table, row.layout);
+    const RadarRecord classic = decode_radar(row.classic, leaps, table);
+    EXPECT_EQ(classic.kind, record.kind);
+    EXPECT_EQ(classic.jd, record.jd);
+    EXPECT_EQ(classic.value, record.value);
+    EXPECT_EQ(classic.sign, record.sign);
+    EXPECT_EQ(classic.scaledAccuracy, record.scaledAccuracy);
+    EXPECT_EQ(row.station, record.station1);
+    EXPECT_EQ(row.station, record.station2);
+  }
+}
+
+// Fields that fill their whole width in today's files: the newer layouts read
+// them whole, the classic columns keep what they always read.
+TEST(ExportLayouts, WholeFieldsInTheNewerLayouts) {
+  const ObservatoryTable table = layout_observatories();
+  const TimeScaleTable none = offsets("", 0);
+  struct Row {
+    const char* what;
+    const OpticalLayout& layout;
+    int shift;  // columns after the designation are this much further right
+    double jd, raAccuracy, raResidual, decAccuracy, decResidual;
+    int station, selected;
+  };
+  // 2025 December 13.7733400099: day 0 of the month is JD 2461009.5.
+  const Row rows[] = {
+      {"197 columns", OPTICAL_197_COLUMNS, 0, 2461023.2733400099, 1234.5, -1234.567, 1000, -2000,
+       AT_802, 1},
+      {"wide designation", OPTICAL_WIDE_DESIGNATION, 3, 2461023.2733400099, 1234.5, -1234.567, 1000,
+       -2000, AT_802, 1},
+      // Eight decimals of the day, the leading digit and sign lost, no code
+      // (blanks there) and no selection digit.
+      {"classic columns", CLASSIC_OPTICAL, 0, 2461023.27334, 234.5, 1234.567, 0, 2000, AT_DEFAULT,
+       0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const int shift = row.shift;
+    const std::string line = line_with(200, {{18 + shift, "2025 12 13.7733400099"},
+                                             {75 + shift, "1234.500"},
+                                             {94 + shift, "-1234.567"},
+                                             {128 + shift, "1000.000"},
+                                             {147 + shift, "-2000.000"},
+                                             {181 + shift, "802"},
+                                             {195 + shift, "1"}});
+    std::int32_t number = 3;
+    const OpticalRecord record =
+        decode_optical(line, number, TimeScale::UT, none, table, row.layout);
+    EXPECT_NEAR(row.jd, record.jd, 2e-9);
+    EXPECT_EQ(row.raAccuracy, record.raAccuracy);
+    EXPECT_EQ(row.raResidual, record.raResidual);
+    EXPECT_EQ(row.decAccuracy, record.decAccuracy);
+    EXPECT_EQ(row.decResidual, record.decResidual);
+    EXPECT_EQ(row.station, record.station);
+    EXPECT_EQ(row.selected, record.selected);
+  }
+
+  // A 16-character radar value and a 10-character rms, read whole in version 3.
+  const std::string radar =
+      line_with(125, {{12, "R"}, {37, "1234567890.12345"}, {63, "1234.56789"}});
+  const RadarRecord whole = decode_radar(radar, none, table, RADAR_VERSION_3);
+  EXPECT_NEAR(1234.56789012345, whole.value, 1e-11);
+  EXPECT_NEAR(1234.56789 * 2.4500000476837158203125 / 725, whole.scaledAccuracy, 1e-12);
+  const RadarRecord classic = decode_radar(radar, none, table);
+  EXPECT_NEAR(234.56789012345, classic.value, 1e-11);
+  EXPECT_NEAR(234.56789 * 2.4500000476837158203125 / 725, classic.scaledAccuracy, 1e-12);
+}
+
+TEST(ExportLayouts, ShortLinesGiveEmptyFieldsInEveryLayout) {
+  const ObservatoryTable table = layout_observatories();
+  const TimeScaleTable none = offsets("", 0);
+  struct Row {
+    const char* what;
+    const OpticalLayout& layout;
+    std::string line;
+    int station, selected;
+  };
+  const std::string full197 = line_with(197, {{181, "802"}, {195, "1"}});
+  const std::string fullWide = line_with(200, {{184, "802"}, {198, "1"}});
+  const Row rows[] = {
+      {"197: whole line", OPTICAL_197_COLUMNS, full197, AT_802, 1},
+      {"197: ends before the selection digit", OPTICAL_197_COLUMNS, full197.substr(0, 194), AT_802,
+       0},
+      {"197: ends with the code", OPTICAL_197_COLUMNS, full197.substr(0, 183), AT_802, 0},
+      {"197: ends inside the code", OPTICAL_197_COLUMNS, full197.substr(0, 182), AT_DEFAULT, 0},
+      {"wide: whole line", OPTICAL_WIDE_DESIGNATION, fullWide, AT_802, 1},
+      {"wide: ends inside the code", OPTICAL_WIDE_DESIGNATION, fullWide.substr(0, 185), AT_DEFAULT,
+       0},
+      {"wide: empty line", OPTICAL_WIDE_DESIGNATION, "", AT_DEFAULT, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::int32_t number = 3;
+    const OpticalRecord record =
+        decode_optical(row.line, number, TimeScale::UT, none, table, row.layout);
+    EXPECT_EQ(1721057.5, record.jd);  // year 0 January 1
+    EXPECT_EQ(row.station, record.station);
+    EXPECT_EQ(row.selected, record.selected);
+  }
+}
+
+TEST(ExportLayouts, JplStationsOfVersion3Radar) {
+  const ObservatoryTable table = layout_observatories();
+  const TimeScaleTable none = offsets("", 0);
+  struct Row {
+    const char* what;
+    std::string line;
+    int receiver, transmitter;
+  };
+  const Row rows[] = {
+      {"Arecibo sends, Goldstone receives", line_with(125, {{103, "-1"}, {108, "-14"}}), AT_253,
+       AT_251},
+      {"unknown numbers take the default entry", line_with(125, {{103, "-99"}, {108, "-5"}}),
+       AT_DEFAULT, AT_DEFAULT},
+      {"MPC codes are looked up as codes", line_with(125, {{103, "251"}, {108, "253"}}), AT_253,
+       AT_251},
+      {"line ends inside the receiver", line_with(108, {{103, "-14"}, {108, "-"}}), AT_DEFAULT,
+       AT_253},
+      {"line ends before the stations", line_with(100, {}), AT_DEFAULT, AT_DEFAULT},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const RadarRecord record = decode_radar(row.line, none, table, RADAR_VERSION_3);
+    EXPECT_EQ(row.receiver, record.station1);
+    EXPECT_EQ(row.transmitter, record.station2);
+  }
+  // The wide designation moves them 3 columns right.
+  const RadarRecord wide = decode_radar(line_with(128, {{106, "-14"}, {111, "-1"}}), none, table,
+                                        RADAR_WIDE_DESIGNATION);
+  EXPECT_EQ(AT_251, wide.station1);
+  EXPECT_EQ(AT_253, wide.station2);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 // Reading text files: whole lines, separated fields and the end test.
 #include "input_file.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "run_error.h"
@@ -39,6 +40,7 @@ bool InputFile::refill() {
   const std::size_t got = platform::read_bytes(file_, buffer_.data(), BUFFER_SIZE);
   buffer_.resize(got);
   position_ = 0;
+  for (std::size_t& next : nextRunEnd_) next = NOT_LOOKED;
   if (got == 0) ended_ = true;
   return got > 0;
 }
@@ -61,39 +63,57 @@ void InputFile::require_more() {
   if (at_end()) throw RunError(INPUT_PAST_END);
 }
 
+std::size_t InputFile::run_end() {
+  std::size_t stop = buffer_.size();
+  for (std::size_t i = 0; i < RUN_END_COUNT; ++i) {
+    std::size_t& next = nextRunEnd_[i];
+    if (next == NOT_LOOKED || next < position_) {
+      // Searched only from the reading position on: the stretches searched
+      // for one byte never overlap, so each byte is looked at once for each.
+      const char* from = buffer_.data() + position_;
+      const void* found = std::memchr(from, RUN_ENDS[i], buffer_.size() - position_);
+      next = found ? static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data())
+                   : buffer_.size();
+      examined_ += (found ? next + 1 : next) - position_;
+    }
+    stop = std::min(stop, next);
+  }
+  return stop;
+}
+
 void InputFile::read_line(std::string& line) {
   require_more();
   line.clear();
   for (;;) {
-    // Take the run of ordinary bytes in the buffer at once: up to the first
-    // CR, Ctrl-Z or 0x00, whichever comes first.
-    const char* start = buffer_.data() + position_;
-    const char* stop = buffer_.data() + buffer_.size();
-    for (const char special : {CR, END_OF_TEXT, '\0'}) {
-      const void* found = std::memchr(start, special, static_cast<std::size_t>(stop - start));
-      if (found) stop = static_cast<const char*>(found);
-    }
-    line.append(start, stop);
-    position_ = static_cast<std::size_t>(stop - buffer_.data());
+    // Take the run of ordinary bytes at once: up to a line end, 0x1A or 0x00.
+    const std::size_t stop = run_end();
+    line.append(buffer_, position_, stop - position_);
+    position_ = stop;
     const int c = peek();  // refills the buffer when the run reached its end
     if (c == END) return;
-    if (c == CR) {
-      skip();
-      if (peek() == LF) skip();
+    if (c == CR || c == LF) {
+      skip_line_end();
       return;
     }
     if (c == '\0') skip();  // a 0x00 byte is dropped
   }
 }
 
-void InputFile::skip_field_end() {
-  while (peek() == ' ') skip();
-  const int c = peek();
-  if (c == ',') {
-    skip();
-  } else if (c == CR) {
+void InputFile::skip_line_end() {
+  if (peek() == CR) {
     skip();
     if (peek() == LF) skip();
+  } else if (peek() == LF) {
+    skip();
+  }
+}
+
+void InputFile::skip_field_end() {
+  while (peek() == ' ') skip();
+  if (peek() == ',') {
+    skip();
+  } else {
+    skip_line_end();
   }
 }
 
@@ -111,16 +131,15 @@ std::string InputFile::read_text_field() {
     skip_field_end();
     return field;
   }
-  for (int c = peek(); c != END && c != ',' && c != CR; c = peek()) {
+  for (int c = peek(); c != END && c != ',' && c != CR && c != LF; c = peek()) {
     skip();
-    if (c == LF || (c == '\t' && field.empty())) continue;
+    if (c == '\t' && field.empty()) continue;
     field += static_cast<char>(c);
   }
   if (peek() == ',') {
     skip();
-  } else if (peek() == CR) {
-    skip();
-    if (peek() == LF) skip();
+  } else {
+    skip_line_end();
   }
   while (!field.empty() && field.back() == ' ') field.pop_back();
   return field;
@@ -130,7 +149,7 @@ double InputFile::read_number_field() {
   require_more();
   while (peek() == ' ') skip();
   std::string field;
-  for (int c = peek(); c != END && c != ' ' && c != ',' && c != CR; c = peek()) {
+  for (int c = peek(); c != END && c != ' ' && c != ',' && c != CR && c != LF; c = peek()) {
     field += static_cast<char>(c);
     skip();
   }
@@ -138,9 +157,8 @@ double InputFile::read_number_field() {
     skip_field_end();
   } else if (peek() == ',') {
     skip();
-  } else if (peek() == CR) {
-    skip();
-    if (peek() == LF) skip();
+  } else {
+    skip_line_end();
   }
   return numeric_value(field);
 }

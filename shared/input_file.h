@@ -9,7 +9,8 @@
 
 /// A text file opened for reading, a byte stream with one byte of look-ahead.
 /// It ends at the physical end or at the first byte 0x1A, whichever comes
-/// first; nothing after a 0x1A is ever read.
+/// first; nothing after a 0x1A is ever read. CR LF, a lone CR and a lone LF
+/// each end a line.
 class InputFile {
  public:
   /// Reads an open file, which it closes when destroyed.
@@ -22,9 +23,9 @@ class InputFile {
 
   /// True when the next byte would be the end. Reads nothing away.
   bool at_end();
-  /// One line into `line`: bytes up to a CR (dropped, with an LF after it) or
-  /// the end. A lone LF is a character of the line; bytes 0x00 are dropped.
-  /// Throws RunError 62 at the end of the file.
+  /// One line into `line`: bytes up to a CR (dropped, with an LF after it), a
+  /// lone LF (dropped) or the end. Bytes 0x00 are dropped. Throws RunError 62
+  /// at the end of the file.
   void read_line(std::string& line);
   /// One separated field, flowing across lines: a quoted text, or the text up
   /// to a comma or a line end, trailing blanks removed. Throws RunError 62 at
@@ -34,11 +35,21 @@ class InputFile {
   /// Throws RunError 62 at the end of the file.
   double read_number_field();
 
+  /// How many bytes the line reader has examined so far, for tests: linear
+  /// in what was read, whatever the bytes are.
+  std::size_t bytes_examined() const { return examined_; }
+
  private:
   static constexpr std::size_t BUFFER_SIZE = 64 * 1024;
+  // The bytes that end a run of ordinary bytes in a line.
+  static constexpr char RUN_ENDS[] = {'\r', '\n', 0x1A, '\0'};
+  static constexpr std::size_t RUN_END_COUNT = sizeof(RUN_ENDS);
+
   int peek();  // next byte, or -1 at the end
   void skip() { ++position_; }
   bool refill();
+  std::size_t run_end();
+  void skip_line_end();
   void skip_field_end();
   void require_more();
 
@@ -46,4 +57,10 @@ class InputFile {
   std::string buffer_;
   std::size_t position_ = 0;
   bool ended_ = false;  // the physical end or a 0x1A has been met
+  // Where each of RUN_ENDS next stands in the buffer at or after the place it
+  // was last looked for (the buffer's size when it is not there), or
+  // NOT_LOOKED when the buffer has not been searched for it yet.
+  static constexpr std::size_t NOT_LOOKED = static_cast<std::size_t>(-1);
+  std::size_t nextRunEnd_[RUN_END_COUNT] = {NOT_LOOKED, NOT_LOOKED, NOT_LOOKED, NOT_LOOKED};
+  std::size_t examined_ = 0;
 };

@@ -45,9 +45,11 @@ TEST(ReadLine, LineEnds) {
   const Row rows[] = {
       {"CR LF", "AB\r\nCD\r\n", {"AB", "CD"}},
       {"lone CR", "AB\rCD\r", {"AB", "CD"}},
-      {"lone LF is a character", "AB\nCD\r\n", {"AB\nCD"}},
-      {"LF after CR LF starts the next line", "A\r\n\nB\r\n", {"A", "\nB"}},
-      {"LF CR", "A\n\rB", {"A\n", "B"}},
+      {"lone LF", "AB\nCD\r\n", {"AB", "CD"}},
+      {"LF only", "AB\nCD\n", {"AB", "CD"}},
+      {"LF after CR LF is an empty line", "A\r\n\nB\r\n", {"A", "", "B"}},
+      {"LF CR is two line ends", "A\n\rB", {"A", "", "B"}},
+      {"empty LF lines", "\n\nX", {"", "", "X"}},
       {"empty lines", "\r\n\r\r\n", {"", "", ""}},
       {"last line without line end", "X\r\nLAST", {"X", "LAST"}},
       {"blanks stay", "  A B  \r\n", {"  A B  "}},
@@ -55,6 +57,7 @@ TEST(ReadLine, LineEnds) {
       {"0x1A ends the file", "AB\r\nC" + CTRL_Z + "D\r\nE\r\n", {"AB", "C"}},
       {"0x1A right after a line end", "AB\r\n" + CTRL_Z + "CD\r\n", {"AB"}},
       {"0x1A between CR and LF", "AB\r" + CTRL_Z + "\n", {"AB"}},
+      {"0x1A right after an LF", "AB\n" + CTRL_Z + "CD\n", {"AB"}},
       {"0x1A first", CTRL_Z + "AB\r\n", {}},
       {"empty file", "", {}},
       {"other control bytes stay", "\t\x1B\x7F\xFF\r\n", {"\t\x1B\x7F\xFF"}},
@@ -62,6 +65,41 @@ TEST(ReadLine, LineEnds) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     EXPECT_EQ(row.expected, lines_of(row.content));
+  }
+}
+
+// Every byte that can end a run of ordinary bytes (a line end, 0x00, 0x1A)
+// must not make the reader look at the rest of the buffer again: the bytes
+// examined stay a small multiple of the bytes read, whatever they are.
+TEST(ReadLine, ExaminesEachByteAFewTimesWhateverTheBytes) {
+  constexpr std::size_t SIZE = 20000;
+  struct Row {
+    const char* what;
+    std::string content;
+  };
+  const Row rows[] = {
+      {"0x00 bytes", std::string(SIZE, '\0') + "\r\n"},
+      {"empty CR LF lines",
+       [] {
+         std::string text;
+         for (std::size_t i = 0; i < SIZE / 2; ++i) text += "\r\n";
+         return text;
+       }()},
+      {"lone CRs", std::string(SIZE, '\r')},
+      {"lone LFs", std::string(SIZE, '\n')},
+      {"LF CR pairs",
+       [] {
+         std::string text;
+         for (std::size_t i = 0; i < SIZE / 2; ++i) text += "\n\r";
+         return text;
+       }()},
+      {"ordinary text", std::string(SIZE, 'x') + "\r\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    InputFile file(row.content);
+    all_lines(file);
+    EXPECT_LE(file.bytes_examined(), 4 * row.content.size() + 16);
   }
 }
 
@@ -123,9 +161,12 @@ TEST(ReadTextField, Table) {
       {"blanks inside stay", "A B,C", {"A B", "C"}},
       {"only blanks count as trailing", "A\t,B", {"A\t", "B"}},
       {"leading tabs dropped", "\t\tA,B", {"A", "B"}},
-      {"line feeds dropped", "A\nB,C\r\n", {"AB", "C"}},
+      {"a line feed ends a field", "A\nB,C\r\n", {"A", "B", "C"}},
       {"fields flow across lines", "A\r\nB\rC", {"A", "B", "C"}},
+      {"fields flow across LF lines", "A,B\nC\n", {"A", "B", "C"}},
       {"empty line", "\r\nX\r\n", {"", "X"}},
+      {"empty LF line", "\nX\n", {"", "X"}},
+      {"comma before LF", "A,\nB", {"A", "", "B"}},
       {"empty fields", ",,\r\n", {"", "", ""}},
       {"quoted", "\"A,B\",C\r\n", {"A,B", "C"}},
       {"quoted across a line end", "\"X\r\nY\",Z", {"X\r\nY", "Z"}},
@@ -133,6 +174,8 @@ TEST(ReadTextField, Table) {
       {"blanks before a quote", "   \"Q\",R", {"Q", "R"}},
       {"blanks after a quote", "\"Q\"   ,R", {"Q", "R"}},
       {"line end after a quote", "\"Q\"\r\nR", {"Q", "R"}},
+      {"LF after a quote", "\"Q\"  \nR", {"Q", "R"}},
+      {"quoted across an LF", "\"X\nY\",Z", {"X\nY", "Z"}},
       {"other byte after a quote stays", "\"Q\"x,R", {"Q", "x", "R"}},
       {"0x1A ends a field", "AB" + CTRL_Z + "CD", {"AB"}},
   };
@@ -180,7 +223,11 @@ TEST(ReadNumberField, Table) {
       {"comma before a line end", "1,\r\n2", {1, 0, 2}},
       {"empty line", "\r\n5", {0, 5}},
       {"text in a number field", "12abc,5", {12, 5}},
-      {"line feed inside", "1\n2,3", {12, 3}},
+      {"a line feed separates", "1\n2,3", {1, 2, 3}},
+      {"fields flow across LF lines", "1 2\n3\n", {1, 2, 3}},
+      {"blanks before an LF", "1 2  \n3", {1, 2, 3}},
+      {"comma before an LF", "1,\n2", {1, 0, 2}},
+      {"empty LF line", "\n5", {0, 5}},
       {"signs and exponents", "-1.5D+03 +2E1", {-1500, 20}},
       {"0x1A ends a field", "12" + CTRL_Z + "34", {12}},
   };
@@ -194,12 +241,15 @@ TEST(ReadNumberField, Table) {
 }
 
 TEST(ReadNumberField, EmptyLastLineGivesZeroThenInputPastEnd) {
-  InputFile file(std::string("1 2\r\n\r\n"));
-  EXPECT_EQ(1, file.read_number_field());
-  EXPECT_EQ(2, file.read_number_field());
-  EXPECT_FALSE(file.at_end());
-  EXPECT_EQ(0, file.read_number_field());
-  EXPECT_EQ(62, error_number([&] { file.read_number_field(); }));
+  for (const std::string content : {"1 2\r\n\r\n", "1 2\n\n", "1 2\r\r"}) {
+    SCOPED_TRACE(content);
+    InputFile file(content);
+    EXPECT_EQ(1, file.read_number_field());
+    EXPECT_EQ(2, file.read_number_field());
+    EXPECT_FALSE(file.at_end());
+    EXPECT_EQ(0, file.read_number_field());
+    EXPECT_EQ(62, error_number([&] { file.read_number_field(); }));
+  }
 }
 
 TEST(ReadNumberField, MixedWithTextFieldsAndLines) {
@@ -238,7 +288,8 @@ TEST(InputFileOnDisk, GivesTheSameLinesAsInMemory) {
   content += std::string(70000, 'b') + "\r\n";  // longer than the buffer
   content += std::string(65535 - 1, 'c') + std::string(1, '\0') + "d\r\n";
   content += "e\nf\r\n";
-  for (int i = 0; i < 5000; ++i) content += "line " + std::to_string(i) + "\r\n";
+  // Lines of every length around the buffer's end, ending in CR LF and in LF.
+  for (int i = 0; i < 5000; ++i) content += "line " + std::to_string(i) + (i % 3 ? "\r\n" : "\n");
   content += "last";
   const std::string afterEnd = CTRL_Z + "never read\r\n";
 
@@ -253,10 +304,12 @@ TEST(InputFileOnDisk, GivesTheSameLinesAsInMemory) {
   }
 
   const Lines expected = lines_of(content);
-  ASSERT_EQ(5005u, expected.size());
+  ASSERT_EQ(5006u, expected.size());
   EXPECT_EQ(std::string(65535, 'a'), expected[0]);
   EXPECT_EQ(std::string(65535 - 1, 'c') + "d", expected[2]);
-  EXPECT_EQ("e\nf", expected[3]);
+  EXPECT_EQ("e", expected[3]);
+  EXPECT_EQ("f", expected[4]);
+  EXPECT_EQ("line 4999", expected[5004]);
   EXPECT_EQ("last", expected.back());
   Lines fromDisk;
   {

@@ -2,6 +2,9 @@
 #include "program.h"
 
 #include <new>
+#include <string>
+#include <variant>
+#include <vector>
 
 #include "console.h"
 #include "files.h"
@@ -32,9 +35,13 @@ int report(const RunError& error, std::string_view programName) {
 
 }  // namespace
 
-int run_program(std::string_view programName, void (*run)()) {
+int run_program(std::string_view programName, const CommandLineSyntax& syntax, int argc,
+                char** argv, void (*run)(const CommandLine&)) {
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   try {
-    run();
+    const std::variant<CommandLine, int> command = parse_command_line(syntax, arguments);
+    if (const int* status = std::get_if<int>(&command)) return *status;
+    run(std::get<CommandLine>(command));
     close_all();
     return 0;
   } catch (const RunError& error) {

@@ -2,4 +2,6 @@
 #include "program.h"
 #include "stvconv.h"
 
-int main() { return run_program("STVCONV", stvconv::run); }
+int main(int argc, char** argv) {
+  return run_program("STVCONV", stvconv::COMMAND_LINE, argc, argv, stvconv::run);
+}

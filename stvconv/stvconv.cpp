@@ -2,6 +2,7 @@
 #include "stvconv.h"
 
 #include "console.h"
+#include "file_kind.h"
 #include "files.h"
 #include "julian_date.h"
 #include "text.h"
@@ -36,6 +37,15 @@ void write_triple(OutputChannel& file, double a, double b, double c) {
 
 double field(std::string_view line, int column, int width) {
   return numeric_value(substring(line, column, width));
+}
+
+// An observation export or a Horizons table is refused, before either output
+// file is created.
+void refuse_other_formats(InputFile& input, const std::string& inputName) {
+  const FileKind kind = file_kind(input);
+  if (kind == FileKind::OBSERVATION_EXPORT || kind == FileKind::HORIZONS_TABLE) {
+    refuse_file("stvconv", inputName, kind, "a TrackStar file");
+  }
 }
 
 }  // namespace
@@ -89,10 +99,22 @@ void write_start_state(OutputChannel& stFile, const StateRecord& record,
 
 void write_pos_end(OutputChannel& posFile) { posFile.write_text("0", Ending::END_LINE); }
 
-void run() {
-  const std::string inputName = ask("Input FileName  ");
-  const std::string baseName = ask("Output FileName, without ext ");
+const CommandLineSyntax COMMAND_LINE = {
+    "stvconv",
+    {},
+    {"INPUT", "BASE"},
+    "Converts the TrackStar state-vector file INPUT into BASE.POS and BASE.ST.\n"
+    "Without arguments it asks for both names instead.\n"
+    "\n"
+    "  --help      show this text and exit\n"
+    "  --version   show the version and exit\n"};
 
+void run(const CommandLine& command) {
+  const std::string inputName = command.dialogue ? ask("Input FileName  ") : command.operands[0];
+  const std::string baseName =
+      command.dialogue ? ask("Output FileName, without ext ") : command.operands[1];
+
+  refuse_other_formats(open_input(1, inputName), inputName);
   InputFile& input = open_input(1, inputName);
   OutputChannel& posFile = open_output(2, baseName + ".POS");
   OutputChannel& stFile = open_output(3, baseName + ".ST");

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "command_line.h"
 #include "output.h"
 
 namespace stvconv {
@@ -34,8 +35,11 @@ void write_start_state(OutputChannel& stFile, const StateRecord& record,
 /// The end line of the .POS file.
 void write_pos_end(OutputChannel& posFile);
 
-/// The whole run: the dialogue, the three files, one pass over the input.
-/// Every failure is a RunError.
-void run();
+/// STVCONV's command line: `stvconv INPUT BASE` answers the two questions.
+extern const CommandLineSyntax COMMAND_LINE;
+
+/// The whole run: the dialogue (or the names of the command line), the three
+/// files, one pass over the input. Every failure is a RunError.
+void run(const CommandLine& command);
 
 }  // namespace stvconv

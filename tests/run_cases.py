@@ -16,6 +16,12 @@ Each case is a folder:
   only        "posix" or "windows": run the case only there
 After the run the tree must hold exactly the setup files, overlaid by expected/,
 less the gone ones: a file that should not have been written fails the case.
+
+With --batch the same cases check the command-line form instead: the answers
+that the dialogue would take from stdin are worked out by the answer rules and
+given as arguments, and the run must leave the same files and status and print
+what the dialogue prints after its last question. Cases whose stdin does not
+answer every question are skipped.
 """
 
 import argparse
@@ -50,6 +56,70 @@ def tree(root):
     return files
 
 
+# The questions of each program, in order: a typed answer ("line") or one key
+# of two, each turned into its option.
+DIALOGUES = {
+    "obsconvt": [("line", "Input DataFile ? "), ("line", "Output .POS File ? "),
+                 ("key", {b"Y": "--discard", b"N": "--keep"}),
+                 ("key", {b"T": "--tt", b"U": "--ut"}, "Time as TT (T) or UT (U) ?  ")],
+    "stvconv": [("line", "Input FileName  ? "), ("line", "Output FileName, without ext ? ")],
+}
+ANSWER_BLANKS = b" \t\n"
+
+
+def answer_item(line):
+    """The text item of a typed line, or None when more than blanks follow it."""
+    rest = line.lstrip(ANSWER_BLANKS)
+    if rest.startswith(b'"'):
+        close = rest.find(b'"', 1)
+        if close < 0:
+            return rest[1:]
+        item, after = rest[1:close], rest[close + 1:]
+    else:
+        comma = rest.find(b",")
+        item, after = (rest, b"") if comma < 0 else (rest[:comma], rest[comma:])
+        item = item.rstrip(ANSWER_BLANKS)
+    return item if not after.strip(ANSWER_BLANKS) else None
+
+
+def batch_arguments(kind, stdin):
+    """The arguments that answer the dialogue as stdin does, or None."""
+    options, operands, pos = [], [], 0
+    for question in DIALOGUES[kind]:
+        if question[0] == "line":
+            while True:
+                if pos >= len(stdin):
+                    return None
+                end = stdin.find(b"\n", pos)
+                line = stdin[pos:] if end < 0 else stdin[pos:end]
+                pos = len(stdin) if end < 0 else end + 1
+                if end >= 0 and line.endswith(b"\r"):
+                    line = line[:-1]
+                item = answer_item(line)
+                if item is not None:
+                    operands.append(item.decode("latin-1"))
+                    break
+        else:
+            while pos < len(stdin) and stdin[pos:pos + 1].upper() not in question[1]:
+                pos += 1
+            if pos >= len(stdin):
+                return None
+            options.append(question[1][stdin[pos:pos + 1].upper()])
+            pos += 1
+    return options + ["--"] + operands
+
+
+def after_dialogue(kind, transcript, line_end):
+    """What the dialogue prints after its last question."""
+    last = DIALOGUES[kind][-1]
+    prompt = (last[2] if last[0] == "key" else last[1]).encode()
+    at = transcript.rfind(prompt)
+    if at < 0:
+        return transcript
+    end = transcript.find(line_end, at)
+    return transcript[end + len(line_end):]
+
+
 def windows_path(path):
     return "Z:" + path.replace("/", "\\")
 
@@ -59,11 +129,17 @@ def show(data, limit=2000):
     return text if len(text) <= limit else text[:limit] + "..."
 
 
-def run_case(case_dir, program, windows):
+def run_case(case_dir, program, windows, batch=None):
     problems = []
     only = (read(os.path.join(case_dir, "only"), b"").decode().strip())
     if only and only != ("windows" if windows else "posix"):
         return None
+    stdin = read(os.path.join(case_dir, "stdin"), b"")
+    if batch:
+        arguments = batch_arguments(batch, stdin)
+        if arguments is None:
+            return None
+        program, stdin = program + arguments, b""
     with tempfile.TemporaryDirectory(prefix="case-") as work:
         root = os.path.join(work, "root")
         setup = os.path.join(case_dir, "setup")
@@ -81,7 +157,6 @@ def run_case(case_dir, program, windows):
             if "=" in line:
                 name, value = line.split("=", 1)
                 env[name] = value.replace("{root}", seen_root)
-        stdin = read(os.path.join(case_dir, "stdin"), b"")
         result = subprocess.run(program, cwd=cwd, input=stdin, stdout=subprocess.PIPE,
                                 stderr=subprocess.PIPE, env=env, timeout=120)
 
@@ -92,6 +167,8 @@ def run_case(case_dir, program, windows):
         if transcript is not None:
             if windows:
                 transcript = transcript.replace(b"\n", b"\r\n")
+            if batch:
+                transcript = after_dialogue(batch, transcript, b"\r\n" if windows else b"\n")
             got = ADDRESS.sub(b"at address ????:????", result.stdout)
             want = ADDRESS.sub(b"at address ????:????", transcript)
             if got != want:
@@ -122,6 +199,8 @@ def main():
     parser.add_argument("--cases", required=True, help="folder of case folders")
     parser.add_argument("--windows", action="store_true",
                         help="the program is a Windows program run under wine")
+    parser.add_argument("--batch", choices=sorted(DIALOGUES),
+                        help="check the command-line form of this program's dialogue")
     parser.add_argument("program", nargs="+", help="command that starts the program")
     args = parser.parse_args()
 
@@ -131,7 +210,7 @@ def main():
         if not os.path.isdir(case_dir):
             continue
         program = [os.path.abspath(a) if os.path.isfile(a) else a for a in args.program]
-        problems = run_case(case_dir, program, args.windows)
+        problems = run_case(case_dir, program, args.windows, args.batch)
         if problems is None:
             print(f"skip {name}")
         elif problems:

@@ -5,8 +5,8 @@
 #   bash tests/setup.sh --run     only what building and running the sample job needs
 set -euo pipefail
 
-run_packages=(cmake ninja-build g++ libedit-dev nlohmann-json3-dev)
-test_packages=("${run_packages[@]}" googletest python3 g++-mingw-w64-x86-64 wine wine64
+run_packages=(cmake ninja-build g++ googletest python3 libedit-dev nlohmann-json3-dev)
+test_packages=("${run_packages[@]}" g++-mingw-w64-x86-64 wine wine64
                clang libclang-rt-14-dev)
 
 packages=("${test_packages[@]}")

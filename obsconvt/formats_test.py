@@ -1,0 +1,261 @@
+#!/usr/bin/env python3
+"""Converts observation files in today's layouts and checks them against their classic forms.
+
+Every export sample must give the console report, .POS file and MILRESID.DAT of the same
+observations written in the classic layout (its .as-v1.rwo), with LF line ends as with CR LF, in
+both dialogues (discarding with TT, keeping all with UT). The whole (433) Eros file as served in
+December 2025 must give exactly what the classic 433.neo gives, with the RMS figures of that
+data. Tables and classic files with LF line ends must give the bytes of their CR LF forms. Files
+in other formats (ADES, JSON, Horizons tables, MPC 80-column lines) must be refused with one line
+on standard error, the run-time error report and exit status 255, with nothing written.
+
+Usage: formats_test.py --suite examples/suite --formats tests/testdata/formats [--windows] PROGRAM...
+"""
+
+import argparse
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+
+DIALOGUES = {"YT": "discarding, TT", "NU": "keeping all, UT"}
+ADDRESS = re.compile(rb"at address [0-9A-F]{4}:[0-9A-F]{4}")
+OUTPUTS = ("out.POS", "MILRESID.DAT")
+
+# The RMS figures of the whole 433 file (RA, declination, angular).
+EROS_REPORTS = {
+    "YT": ["RMS in RA =    0.861", "RMS in DEC =   0.714", "Angular RMS =  1.119"],
+    "NU": ["RMS in RA =    9.192", "RMS in DEC =  28.517", "Angular RMS = 29.962"],
+}
+
+# What each foreign sample is, by its name.
+FOREIGN_KINDS = [
+    (re.compile(r"\.psv$"), "an ADES file"),
+    (re.compile(r"\.json$"), "a JSON file"),
+    (re.compile(r"^horizons-"), "a JPL Horizons table"),
+    (re.compile(r"^(433-obs80|a4179-radar-extract\.obs80)"), "an MPC 80-column file"),
+]
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def to_lf(data):
+    return data.replace(b"\r\n", b"\n")
+
+
+def to_crlf(data):
+    return to_lf(data).replace(b"\n", b"\r\n")
+
+
+class Installation:
+    """A copy of the sample installation in which the program runs."""
+
+    def __init__(self, work, suite, program, windows):
+        self.root = os.path.join(work, "suite")
+        shutil.copytree(os.path.join(suite, "CFG"), os.path.join(self.root, "CFG"))
+        self.userdata = os.path.join(self.root, "USERDATA")
+        os.mkdir(self.userdata)
+        self.program = program
+        self.windows = windows
+        self.env = dict(os.environ, WINEDEBUG="-all")
+
+    def put(self, name, data):
+        write(os.path.join(self.userdata, name), data)
+
+    def set_table(self, name, data):
+        write(os.path.join(self.root, "CFG", name), data)
+
+    def files(self):
+        return {name: read(os.path.join(self.userdata, name))
+                for name in sorted(os.listdir(self.userdata))}
+
+    def run(self, name, answers):
+        """Runs the dialogue on `name`, leaving every file where it is; returns
+        the console (after the echoed file name), standard error and status."""
+        stdin = (name + "\nout\n" + answers).encode("latin-1")
+        result = subprocess.run(self.program, cwd=self.userdata, input=stdin,
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=self.env,
+                                timeout=600)
+        console = ADDRESS.sub(b"at address ????:????", result.stdout)
+        console = console.split(b"\n", 1)[1] if b"\n" in console else console
+        return console, result.stderr, result.returncode
+
+    def convert(self, name, answers):
+        """Runs the dialogue on `name`; returns the console, the status and the
+        output files, which it takes away."""
+        console, _, status = self.run(name, answers)
+        outputs = {}
+        for output in OUTPUTS:
+            path = os.path.join(self.userdata, output)
+            if os.path.exists(path):
+                outputs[output] = read(path)
+                os.remove(path)
+        return console, status, outputs
+
+
+def compare(problems, what, got, want):
+    for part, a, b in zip(("console", "status", "outputs"), got, want):
+        if a != b:
+            detail = (sorted(a), sorted(b)) if part == "outputs" and sorted(a) != sorted(b) else ""
+            if part == "outputs" and not detail:
+                detail = [name for name in a if a[name] != b[name]]
+            problems.append(f"{what}: {part} differs {detail if detail else (a, b)}"[:1500])
+
+
+def check_samples(inst, formats, problems):
+    """Each export sample against its classic form, with CR LF and LF line ends."""
+    folder = os.path.join(formats, "rwo")
+    for name in sorted(os.listdir(folder)):
+        if not name.endswith(".as-v1.rwo"):
+            continue
+        stem = name[: -len(".as-v1.rwo")]
+        classic = read(os.path.join(folder, name))
+        original = read(os.path.join(folder, stem + ".rwo"))
+        inst.put("classic.rwo", classic)
+        inst.put("crlf.rwo", to_crlf(original))
+        inst.put("lf.rwo", to_lf(original))
+        for answers, dialogue in DIALOGUES.items():
+            want = inst.convert("classic.rwo", answers)
+            if want[1] != 0 or not want[2]:
+                problems.append(f"{name} ({dialogue}): classic form did not convert")
+            for copy in ("crlf.rwo", "lf.rwo"):
+                got = inst.convert(copy, answers)
+                compare(problems, f"{stem}.rwo as {copy} ({dialogue})", got, want)
+    # The LF copy that came from the server is the same file as the CR LF one.
+    served = read(os.path.join(folder, "v3-197col-433-2025-12-extract.lf.rwo"))
+    if served != to_lf(read(os.path.join(folder, "v3-197col-433-2025-12-extract.rwo"))):
+        problems.append("the served LF extract is not the CR LF extract with LF line ends")
+
+
+def check_classic_samples(inst, formats, problems):
+    """Classic samples: LF as CR LF; a 6-line header loses no observation."""
+    folder = os.path.join(formats, "rwo")
+    xk3 = read(os.path.join(folder, "v1-orbfit-2004XK3-extract.rwo"))
+    bh84 = read(os.path.join(folder, "v1-orbfit-2003BH84.rwo"))
+    # The same observations behind the 7 header lines the classic reading expects.
+    bh84_lines = bh84.split(b"\r\n")
+    bh84_seven = b"\r\n".join(bh84_lines[:3] + [b"RMSmag  =   0.00000E+00"] + bh84_lines[3:])
+    for answers, dialogue in DIALOGUES.items():
+        inst.put("xk3.rwo", xk3)
+        inst.put("xk3-lf.rwo", to_lf(xk3))
+        want = inst.convert("xk3.rwo", answers)
+        compare(problems, f"2004XK3 with LF ({dialogue})",
+                inst.convert("xk3-lf.rwo", answers), want)
+        inst.put("bh84-seven.rwo", bh84_seven)
+        want = inst.convert("bh84-seven.rwo", answers)
+        numbers = [line[:6] for line in want[2].get("MILRESID.DAT", b"").split(b"\r\n") if line]
+        if numbers != [b"     4", b"     5", b"     6", b"     7"]:
+            problems.append(f"2003BH84 with 7 header lines: MILRESID.DAT numbers {numbers}")
+        for copy, data in (("bh84.rwo", bh84), ("bh84-lf.rwo", to_lf(bh84))):
+            inst.put(copy, data)
+            compare(problems, f"2003BH84 as {copy} ({dialogue})",
+                    inst.convert(copy, answers), want)
+
+
+def check_whole_eros_file(inst, suite, problems):
+    """The whole v3 file as served, against the classic 433.neo; LF tables."""
+    userdata = os.path.join(suite, "USERDATA")
+    inst.put("433-v3-2025-12.lf.rwo", read(os.path.join(userdata, "433-v3-2025-12.lf.rwo")))
+    neo = read(os.path.join(userdata, "433.neo"))
+    inst.put("433.neo", neo)
+    inst.put("433-lf.neo", to_lf(neo))
+    for answers, dialogue in DIALOGUES.items():
+        want = inst.convert("433.neo", answers)
+        report = want[0].decode("latin-1").splitlines()[-3:]
+        if report != EROS_REPORTS[answers]:
+            problems.append(f"433.neo ({dialogue}): report {report}")
+        compare(problems, f"433-v3-2025-12.lf.rwo ({dialogue})",
+                inst.convert("433-v3-2025-12.lf.rwo", answers), want)
+        # Every table and the observation file with LF line ends.
+        cfg = os.path.join(suite, "CFG")
+        for table in sorted(os.listdir(cfg)):
+            inst.set_table(table, to_lf(read(os.path.join(cfg, table))))
+        compare(problems, f"433.neo and tables with LF ({dialogue})",
+                inst.convert("433-lf.neo", answers), want)
+        for table in sorted(os.listdir(cfg)):
+            inst.set_table(table, read(os.path.join(cfg, table)))
+    for name in ("433-v3-2025-12.lf.rwo", "433.neo", "433-lf.neo"):
+        os.remove(os.path.join(inst.userdata, name))
+
+
+def check_lf_leap_seconds(inst, formats, problems):
+    """A leap-second table with LF line ends reads as its CR LF form."""
+    table = read(os.path.join(formats, "tables", "LEAPSECS-27rows-LF-only.DAT"))
+    inst.put("v3.rwo", read(os.path.join(formats, "rwo", "v3-197col-433-2025-12-extract.rwo")))
+    inst.set_table("LEAPSECS.DAT", to_crlf(table))
+    want = inst.convert("v3.rwo", "YT")
+    inst.set_table("LEAPSECS.DAT", table)
+    got = inst.convert("v3.rwo", "YT")
+    compare(problems, "27-row LF LEAPSECS.DAT", got, want)
+    # The 2019 radar epoch: 2019-01-08 10:50 UTC plus 37 + 32.184 s.
+    pos = got[2].get("out.POS", b"").decode("latin-1")
+    if " 2458491.952190 " not in pos:
+        problems.append("27-row LF LEAPSECS.DAT: the 2019 radar epoch is not 2458491.952190")
+
+
+def check_refusals(inst, formats, problems):
+    """Files in other formats: refused before anything is written or emptied."""
+    for folder in ("obs80", "ades", "vectors"):
+        for name in sorted(os.listdir(os.path.join(formats, folder))):
+            kind = next((k for pattern, k in FOREIGN_KINDS if pattern.search(name)), None)
+            if name.endswith(".as-v1.rwo") or name.startswith("trackstar-"):
+                continue
+            if kind is None:
+                problems.append(f"{folder}/{name}: no kind known for this sample")
+                continue
+            for stale in ("out.TMP", "out.POS", "MILRESID.DAT"):
+                inst.put(stale, b"left from before\r\n")
+            inst.put(name, read(os.path.join(formats, folder, name)))
+            before = inst.files()
+            console, stderr, status = inst.run(name, "YT")
+            line_end = b"\r\n" if inst.windows else b"\n"
+            want_stderr = f"obsconvt: '{name}' is {kind}, not an observation export".encode()
+            if stderr != want_stderr + line_end:
+                problems.append(f"{folder}/{name}: standard error {stderr!r}")
+            if status != 255:
+                problems.append(f"{folder}/{name}: exit status {status}")
+            want_end = (line_end + b"Bad file mode in module OBSCONVT at address ????:????"
+                        + line_end)
+            if not console.endswith(want_end):
+                problems.append(f"{folder}/{name}: console {console[-200:]!r}")
+            if inst.files() != before:
+                problems.append(f"{folder}/{name}: files were written")
+            for leftover in inst.files():
+                os.remove(os.path.join(inst.userdata, leftover))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--suite", required=True, help="the sample installation")
+    parser.add_argument("--formats", required=True, help="the folder of format samples")
+    parser.add_argument("--windows", action="store_true", help="the program runs under wine")
+    parser.add_argument("program", nargs="+", help="command that starts the program")
+    args = parser.parse_args()
+    program = [os.path.abspath(a) if os.path.isfile(a) else a for a in args.program]
+
+    problems = []
+    with tempfile.TemporaryDirectory(prefix="formats-") as work:
+        inst = Installation(work, args.suite, program, args.windows)
+        check_samples(inst, args.formats, problems)
+        check_classic_samples(inst, args.formats, problems)
+        check_whole_eros_file(inst, args.suite, problems)
+        check_lf_leap_seconds(inst, args.formats, problems)
+        check_refusals(inst, args.formats, problems)
+    for problem in problems:
+        print("FAIL " + problem)
+    print(f"{len(problems)} problems")
+    sys.exit(1 if problems else 0)
+
+
+if __name__ == "__main__":
+    main()

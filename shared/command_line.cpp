@@ -1,0 +1,105 @@
+// The converters' command line.
+#include "command_line.h"
+
+#include <cstdio>
+
+#include "console.h"
+#include "output.h"
+
+#ifndef ORBITKIT_VERSION
+#define ORBITKIT_VERSION "unknown"
+#endif
+
+namespace {
+
+// Writes the help or version text on the console, one statement a line, so
+// that its line ends are the console's.
+void show(std::string_view text) {
+  OutputChannel& out = console();
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    out.write_text(text.substr(0, end), Ending::END_LINE);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  }
+}
+
+int usage_error(const CommandLineSyntax& syntax, const std::string& reason) {
+  const std::string text = std::string(syntax.program) + ": " + reason + "\n" +
+                           usage_line(syntax) + "\nTry '" + std::string(syntax.program) +
+                           " --help' for more information.\n";
+  std::fputs(text.c_str(), stderr);
+  std::fflush(stderr);
+  return USAGE_STATUS;
+}
+
+// The group and index of an option, or {-1, -1}.
+std::pair<int, int> find_option(const CommandLineSyntax& syntax, std::string_view argument) {
+  for (std::size_t group = 0; group < syntax.optionGroups.size(); ++group) {
+    const auto& options = syntax.optionGroups[group];
+    for (std::size_t index = 0; index < options.size(); ++index) {
+      if (options[index] == argument) return {static_cast<int>(group), static_cast<int>(index)};
+    }
+  }
+  return {-1, -1};
+}
+
+}  // namespace
+
+std::string usage_line(const CommandLineSyntax& syntax) {
+  std::string line = "Usage: ";
+  line += syntax.program;
+  for (const auto& options : syntax.optionGroups) {
+    line += " [";
+    for (std::size_t index = 0; index < options.size(); ++index) {
+      if (index > 0) line += '|';
+      line += options[index];
+    }
+    line += ']';
+  }
+  for (const std::string_view operand : syntax.operands) {
+    line += ' ';
+    line += operand;
+  }
+  return line;
+}
+
+std::variant<CommandLine, int> parse_command_line(const CommandLineSyntax& syntax,
+                                                  const std::vector<std::string>& arguments) {
+  CommandLine command;
+  command.choices.assign(syntax.optionGroups.size(), -1);
+  if (arguments.empty()) return command;
+  command.dialogue = false;
+  bool optionsEnded = false;
+  for (const std::string& argument : arguments) {
+    if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
+      command.operands.push_back(argument);
+      continue;
+    }
+    if (argument == "--") {
+      optionsEnded = true;
+    } else if (argument == "--help") {
+      show(usage_line(syntax) + "\n" + std::string(syntax.help));
+      return HELP_STATUS;
+    } else if (argument == "--version") {
+      show(std::string(syntax.program) + " " + ORBITKIT_VERSION + "\n");
+      return HELP_STATUS;
+    } else {
+      const auto [group, index] = find_option(syntax, argument);
+      if (group < 0) return usage_error(syntax, "unknown option '" + argument + "'");
+      int& choice = command.choices[static_cast<std::size_t>(group)];
+      if (choice >= 0 && choice != index) {
+        return usage_error(syntax, std::string(syntax.optionGroups[group][choice]) + " and " +
+                                       argument + " exclude each other");
+      }
+      choice = index;
+    }
+  }
+  if (command.operands.size() < syntax.operands.size()) {
+    return usage_error(syntax, "missing " + std::string(syntax.operands[command.operands.size()]));
+  }
+  if (command.operands.size() > syntax.operands.size()) {
+    return usage_error(syntax, "unexpected argument '" +
+                                   command.operands[syntax.operands.size()] + "'");
+  }
+  return command;
+}

@@ -1,0 +1,125 @@
+#!/usr/bin/env python3
+"""Converts TrackStar files with LF line ends and checks the refusal of other formats.
+
+A TrackStar file with LF line ends must give the .POS and .ST files of the same file with CR LF
+line ends, every line a record. An observation export or a JPL Horizons table must be refused
+with one line on standard error, the run-time error report and exit status 255, before either
+output file is created or emptied.
+
+Usage: formats_test.py --suite examples/suite --formats tests/testdata/formats [--windows] PROGRAM...
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+ADDRESS = re.compile(rb"at address [0-9A-F]{4}:[0-9A-F]{4}")
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def files(folder):
+    return {name: read(os.path.join(folder, name)) for name in sorted(os.listdir(folder))}
+
+
+def run(program, folder, name):
+    """The dialogue with `name` and the base name out: console, stderr, status."""
+    result = subprocess.run(program, cwd=folder, input=(name + "\nout\n").encode("latin-1"),
+                            stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                            env=dict(os.environ, WINEDEBUG="-all"), timeout=300)
+    return ADDRESS.sub(b"at address ????:????", result.stdout), result.stderr, result.returncode
+
+
+def outputs(program, folder, name):
+    """The .POS and .ST files that converting `name` gives, and its status."""
+    _, _, status = run(program, folder, name)
+    made = {}
+    for output in ("out.POS", "out.ST"):
+        path = os.path.join(folder, output)
+        if os.path.exists(path):
+            made[output] = read(path)
+            os.remove(path)
+    return status, made
+
+
+def check_lf_files(program, folder, suite, formats, problems):
+    flyby = read(os.path.join(suite, "USERDATA", "trackstar-flyby.txt"))
+    six = read(os.path.join(formats, "vectors", "trackstar-flyby-6.lf.txt"))
+    pairs = [
+        ("trackstar-flyby.txt", flyby, flyby.replace(b"\r\n", b"\n")),
+        ("trackstar-flyby-6.lf.txt", six.replace(b"\n", b"\r\n"), six),
+    ]
+    for what, crlf, lf in pairs:
+        write(os.path.join(folder, "crlf.txt"), crlf)
+        write(os.path.join(folder, "lf.txt"), lf)
+        want = outputs(program, folder, "crlf.txt")
+        got = outputs(program, folder, "lf.txt")
+        if got != want:
+            problems.append(f"{what} with LF line ends differs from CR LF")
+        records = want[1].get("out.POS", b"").count(b"\r\n") - 4  # three header lines, end line
+        lines = crlf.count(b"\r\n")
+        if records != lines:
+            problems.append(f"{what}: {records} records for {lines} lines")
+        os.remove(os.path.join(folder, "crlf.txt"))
+        os.remove(os.path.join(folder, "lf.txt"))
+
+
+def check_refusals(program, folder, formats, windows, problems):
+    samples = [(os.path.join("rwo", name), "an observation export")
+               for name in sorted(os.listdir(os.path.join(formats, "rwo")))]
+    samples += [(os.path.join("vectors", name), "a JPL Horizons table")
+                for name in sorted(os.listdir(os.path.join(formats, "vectors")))
+                if name.startswith("horizons-")]
+    line_end = b"\r\n" if windows else b"\n"
+    for sample, kind in samples:
+        name = os.path.basename(sample)
+        write(os.path.join(folder, name), read(os.path.join(formats, sample)))
+        write(os.path.join(folder, "out.ST"), b"left from before\r\n")
+        before = files(folder)
+        console, stderr, status = run(program, folder, name)
+        want_stderr = f"stvconv: '{name}' is {kind}, not a TrackStar file".encode() + line_end
+        if stderr != want_stderr:
+            problems.append(f"{sample}: standard error {stderr!r}")
+        if status != 255:
+            problems.append(f"{sample}: exit status {status}")
+        want_end = line_end + b"Bad file mode in module STVCONV  at address ????:????" + line_end
+        if not console.endswith(want_end):
+            problems.append(f"{sample}: console {console[-200:]!r}")
+        if files(folder) != before:
+            problems.append(f"{sample}: files were written")
+        for leftover in os.listdir(folder):
+            os.remove(os.path.join(folder, leftover))
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--suite", required=True, help="the sample installation")
+    parser.add_argument("--formats", required=True, help="the folder of format samples")
+    parser.add_argument("--windows", action="store_true", help="the program runs under wine")
+    parser.add_argument("program", nargs="+", help="command that starts the program")
+    args = parser.parse_args()
+    program = [os.path.abspath(a) if os.path.isfile(a) else a for a in args.program]
+
+    problems = []
+    with tempfile.TemporaryDirectory(prefix="vectors-") as folder:
+        check_lf_files(program, folder, args.suite, args.formats, problems)
+        check_refusals(program, folder, args.formats, args.windows, problems)
+    for problem in problems:
+        print("FAIL " + problem)
+    print(f"{len(problems)} problems")
+    sys.exit(1 if problems else 0)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,112 @@
+#!/usr/bin/env python3
+"""Checks the command line of every program: --help, --version and a table of
+usage errors. Each run happens in an installation where the program would
+otherwise do its work, and must leave that installation untouched."""
+
+import argparse
+import os
+import subprocess
+import sys
+import tempfile
+
+CONVERTER_ERRORS = [
+    (["--bogus"], "unknown option '--bogus'"),
+    (["-x", "a", "b"], "unknown option '-x'"),
+    (["433.neo"], "missing BASE"),
+    (["--"], "missing INPUT"),
+    (["a", "b", "c"], "unexpected argument 'c'"),
+]
+# Per program: the usage line and its own usage errors.
+PROGRAMS = {
+    "obsconvt": ("Usage: obsconvt [--discard|--keep] [--tt|--ut] INPUT BASE", CONVERTER_ERRORS + [
+        (["--keep"], "missing INPUT"),
+        (["--ut", "433.neo"], "missing BASE"),
+        (["--keep", "--discard", "433.neo", "x"], "--keep and --discard exclude each other"),
+        (["--tt", "--ut", "433.neo", "x"], "--tt and --ut exclude each other"),
+    ]),
+    "stvconv": ("Usage: stvconv INPUT BASE", CONVERTER_ERRORS + [
+        (["--keep", "a", "b"], "unknown option '--keep'"),
+    ]),
+    "kalduwin": ("Usage: kalduwin", [
+        (["--bogus"], "unknown option '--bogus'"),
+        (["x"], "unexpected argument 'x'"),
+        (["--help", "x"], "unknown option '--help'"),
+    ]),
+    "veranwin": ("Usage: veranwin", [
+        (["--bogus"], "unknown option '--bogus'"),
+        (["--version", "--help"], "unknown option '--version'"),
+    ]),
+}
+
+
+def installation(root):
+    """A suite in which each program, run without arguments, would write files."""
+    for folder in ("CFG", "USERDATA", "START"):
+        os.makedirs(os.path.join(root, folder))
+    for name in ("OBSCODES.DIS", "LEAPSECS.DAT", "DUT1.DAT"):
+        with open(os.path.join(root, "CFG", name), "wb") as f:
+            f.write(b"")
+    for name in ("433.neo", "a", "b", "x"):
+        with open(os.path.join(root, "USERDATA", name), "wb") as f:
+            f.write(b"line\r\n")
+    for name in ("KALDU7.EXE", "VERAN11.EXE", "DXT.EXE"):
+        with open(os.path.join(root, "START" if name != "DXT.EXE" else "", name), "wb") as f:
+            f.write(b"")
+
+
+def snapshot(root):
+    return sorted((os.path.relpath(os.path.join(d, n), root), os.path.getsize(os.path.join(d, n)))
+                  for d, _, names in os.walk(root) for n in names)
+
+
+def run(command, cwd):
+    env = dict(os.environ, WINEDEBUG="-all", PATH=os.environ.get("PATH", ""))
+    result = subprocess.run(command, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.PIPE, env=env, timeout=120)
+    return (result.returncode, result.stdout.replace(b"\r\n", b"\n").decode("latin-1"),
+            result.stderr.replace(b"\r\n", b"\n").decode("latin-1"))
+
+
+def check(name, command, version):
+    usage, errors = PROGRAMS[name]
+    cases = [(["--help"], 0, usage + "\n", ""), (["--version"], 0, f"{name} {version}\n", "")]
+    cases += [(args, 2, "", f"{name}: {reason}\n{usage}\n") for args, reason in errors]
+    problems = []
+    with tempfile.TemporaryDirectory(prefix="cli-") as root:
+        installation(root)
+        cwd = os.path.join(root, "START" if name.endswith("win") else "USERDATA")
+        before = snapshot(root)
+        for args, status, stdout_start, stderr_start in cases:
+            got_status, stdout, stderr = run(command + args, cwd)
+            where = f"{name} {' '.join(args)}"
+            if got_status != status:
+                problems.append(f"{where}: exit status {got_status}, expected {status}")
+            if not stdout.startswith(stdout_start) or (not stdout_start and stdout):
+                problems.append(f"{where}: stdout {stdout!r}, expected {stdout_start!r}...")
+            if not stderr.startswith(stderr_start) or (not stderr_start and stderr):
+                problems.append(f"{where}: stderr {stderr!r}, expected {stderr_start!r}...")
+            if snapshot(root) != before:
+                problems.append(f"{where}: the installation changed")
+                before = snapshot(root)
+    return problems
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--version", required=True, help="the version the programs report")
+    parser.add_argument("--wine", action="store_true", help="the programs are Windows programs")
+    parser.add_argument("programs", nargs="+", help="NAME=PATH of each program to check")
+    args = parser.parse_args()
+    problems = []
+    for spec in args.programs:
+        name, path = spec.split("=", 1)
+        problems += check(name, (["wine"] if args.wine else []) + [os.path.abspath(path)],
+                          args.version)
+    for problem in problems:
+        print("FAIL " + problem)
+    print(f"{len(args.programs)} programs checked, {len(problems)} problems")
+    sys.exit(1 if problems else 0)
+
+
+if __name__ == "__main__":
+    main()
