@@ -35,7 +35,8 @@ def lines(*texts):
 
 def usage(reason):
     return lines("cfgtables: " + reason,
-                 "Usage: cfgtables leapsecs|dut1|obscodes SOURCE [OPTIONS], or cfgtables check [DIR]",
+                 "Usage: cfgtables leapsecs|dut1|obscodes SOURCE [OPTIONS], or cfgtables check "
+                 "[DIR]",
                  "Try 'cfgtables --help' for more information.")
 
 
@@ -47,7 +48,8 @@ def cases():
     stale = ("warning: ends 2022-10-01, more than 6 months before today: every later time takes "
              "its last row (cfgtables dut1 finals2000A.all makes a new one)")
     sample_report = [
-        "LEAPSECS.DAT: 28 rows, 1972-01-01 to 2017-01-01, last leap second 2017-01-01 (TAI-UTC 37 s)",
+        "LEAPSECS.DAT: 28 rows, 1972-01-01 to 2017-01-01, last leap second 2017-01-01 (TAI-UTC "
+        "37 s)",
         "DUT1.DAT: 188 rows, 1976-01-01 to 2022-10-01, up to 92 days apart",
         "DUT1.DAT: " + stale,
     ]
@@ -55,7 +57,8 @@ def cases():
 
     def tables(leapsecs=sample_leapsecs, dut1=sample_dut1, obscodes=codes):
         files = {}
-        for name, content in (("LEAPSECS.DAT", leapsecs), ("DUT1.DAT", dut1), ("OBSCODES.DIS", obscodes)):
+        for name, content in (("LEAPSECS.DAT", leapsecs), ("DUT1.DAT", dut1),
+                              ("OBSCODES.DIS", obscodes)):
             if content is not None:
                 files["T/" + name] = content
         return files
@@ -130,8 +133,8 @@ def cases():
         dict(name="a truncated Leap_Second.dat, cut inside its last row",
              files={"Leap_Second.dat": leap_second[:-3], "LEAPSECS.DAT": b"old table\r\n"},
              args=["leapsecs", "Leap_Second.dat", "-o", "LEAPSECS.DAT"], status=2, stdout="",
-             stderr=lines('cfgtables: Leap_Second.dat:41: not a Leap_Second.dat row (MJD, day, month, '
-                          'year, TAI-UTC): "    57754.0    1  1 2017       "')),
+             stderr=lines('cfgtables: Leap_Second.dat:41: not a Leap_Second.dat row (MJD, day, '
+                          'month, year, TAI-UTC): "    57754.0    1  1 2017       "')),
         dict(name="a truncated Leap_Second.dat, cut inside the last number",
              files={"Leap_Second.dat": leap_second[:-2]},
              args=["leapsecs", "Leap_Second.dat", "-o", "LEAPSECS.DAT"], status=2, stdout="",
@@ -146,28 +149,33 @@ def cases():
              files={"finals2000A.all": b"\n".join(data("finals2000A.all.extract").split(b"\n")[:20])
                     + b"\n" + data("finals2000A.all.extract").split(b"\n")[20][:64]},
              args=["dut1", "finals2000A.all", "-o", "DUT1.DAT"], status=2, stdout="",
-             stderr=lines("cfgtables: finals2000A.all:21: the row ends inside UT1-UTC (truncated file?)")),
+             stderr=lines("cfgtables: finals2000A.all:21: the row ends inside UT1-UTC "
+                          "(truncated file?)")),
         dict(name="a truncated JSON",
              files={"obscodes.json": data("obscodes-extract.json")[:5000]},
              args=["obscodes", "obscodes.json", "-o", "OBSCODES.DIS"], status=2, stdout="",
-             stderr=lines("cfgtables: obscodes.json:176: the JSON ends too early (truncated file?)")),
+             stderr=lines("cfgtables: obscodes.json:176: the JSON ends too early (truncated "
+                          "file?)")),
         dict(name="a JSON with a syntax error",
-             files={"obscodes.json": data("obscodes-extract.json").replace(b'"001": {', b'"001" {')},
+             files={"obscodes.json":
+                    data("obscodes-extract.json").replace(b'"001": {', b'"001" {')},
              args=["obscodes", "obscodes.json", "-o", "OBSCODES.DIS"], status=2, stdout="",
              stderr_pattern=r"cfgtables: obscodes\.json:20: not valid JSON \(syntax error .*\)\n"),
         dict(name="a JSON of another shape",
              files={"obscodes.json": b'[{"obscode": "000"}]\n'},
              args=["obscodes", "obscodes.json", "-o", "OBSCODES.DIS"], status=2, stdout="",
-             stderr=lines("cfgtables: obscodes.json:1: not the MPC's observatory-code JSON: it must be "
-                          "an object of codes")),
+             stderr=lines("cfgtables: obscodes.json:1: not the MPC's observatory-code JSON: it "
+                          "must be an object of codes")),
         dict(name="a binary file",
              files={"Leap_Second.dat.gz": b"\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03"},
              args=["leapsecs", "Leap_Second.dat.gz", "-o", "LEAPSECS.DAT"], status=2, stdout="",
-             stderr=lines("cfgtables: Leap_Second.dat.gz:1: binary data (byte 0x1F), not a text file")),
+             stderr=lines("cfgtables: Leap_Second.dat.gz:1: binary data (byte 0x1F), not a "
+                          "text file")),
         dict(name="binary bytes after text lines",
              files={"finals2000A.all": data("finals2000A.all.extract")[:400] + b"\x00\x00"},
              args=["dut1", "finals2000A.all", "-o", "DUT1.DAT"], status=2, stdout="",
-             stderr=lines("cfgtables: finals2000A.all:3: binary data (byte 0x00), not a text file")),
+             stderr=lines("cfgtables: finals2000A.all:3: binary data (byte 0x00), not a text "
+                          "file")),
         dict(name="an empty file",
              files={"empty.html": b""},
              args=["obscodes", "empty.html", "-o", "OBSCODES.DIS"], status=2, stdout="",
@@ -175,7 +183,8 @@ def cases():
         dict(name="ObsCodes.html is not a leap-second file",
              files={"ObsCodes.html": data("ObsCodes-extract.html")},
              args=["leapsecs", "ObsCodes.html", "-o", "LEAPSECS.DAT"], status=2, stdout="",
-             stderr=lines('cfgtables: ObsCodes.html:1: not a leap-second file (IERS Leap_Second.dat '
+             stderr=lines('cfgtables: ObsCodes.html:1: not a leap-second file (IERS '
+                          'Leap_Second.dat '
                           'or USNO tai-utc.dat): "<pre>"')),
         dict(name="Leap_Second.dat is not an EOP series",
              files={"Leap_Second.dat": leap_second},
@@ -185,14 +194,15 @@ def cases():
         dict(name="tai-utc.dat is not an observatory list",
              files={"tai-utc.dat": data("tai-utc.dat")},
              args=["obscodes", "tai-utc.dat", "-o", "OBSCODES.DIS"], status=2, stdout="",
-             stderr=lines('cfgtables: tai-utc.dat:1: not an MPC ObsCodes.html or JSON file: no title '
-                          'line "Code  Long.   cos      sin    Name"')),
+             stderr=lines('cfgtables: tai-utc.dat:1: not an MPC ObsCodes.html or JSON file: no '
+                          'title line "Code  Long.   cos      sin    Name"')),
         dict(name="a missing source",
              args=["dut1", "finals2000A.all", "-o", "DUT1.DAT"], status=2, stdout="",
              stderr=lines("cfgtables: finals2000A.all: no such file")),
         dict(name="a table into a folder that does not exist",
              files={"Leap_Second.dat": leap_second},
-             args=["leapsecs", "Leap_Second.dat", "-o", "nowhere/LEAPSECS.DAT"], status=2, stdout="",
+             args=["leapsecs", "Leap_Second.dat", "-o", "nowhere/LEAPSECS.DAT"], status=2,
+             stdout="",
              stderr=lines("cfgtables: warning: Leap_Second.dat:7: the file expired on 2023-06-28: "
                           "a newer one may list a later leap second",
                           "cfgtables: nowhere/LEAPSECS.DAT: cannot be written (does its directory "
@@ -214,7 +224,8 @@ def cases():
         # ---- Checking an installation ----
         dict(name="check passes the sample installation, the stale DUT1.DAT a warning",
              files={"suite/CFG/LEAPSECS.DAT": sample_leapsecs, "suite/CFG/DUT1.DAT": sample_dut1,
-                    "suite/CFG/OBSCODES.DIS": suite("CFG/OBSCODES.DIS"), "suite/USERDATA/433.neo": b""},
+                    "suite/CFG/OBSCODES.DIS": suite("CFG/OBSCODES.DIS"),
+                    "suite/USERDATA/433.neo": b""},
              cwd="suite/USERDATA", args=["check"],
              stdout=lines("tables in ..{sep}CFG{sep}, where OBSCONVT looks from here",
                           *["..{sep}CFG{sep}" + line for line in sample_report],
@@ -222,42 +233,34 @@ def cases():
                           "no errors, 1 warning: OBSCONVT reads these tables right"),
              stderr=""),
         dict(name="check finds a leap-second table oldest first",
-             files=tables(leapsecs=data("LEAPSECS-oldest-first.DAT")), args=["check", "T"], status=1,
+             files=tables(leapsecs=data("LEAPSECS-oldest-first.DAT")), args=["check", "T"],
+             status=1,
              stdout=report(sample_report[0],
                            "LEAPSECS.DAT:2: error: rows out of order: 1972-07-01 follows the older "
                            "1972-01-01 (so do 26 more rows); OBSCONVT needs the newest row first",
-                           "LEAPSECS.DAT: error: for 2017-01-01 OBSCONVT takes TAI-UTC 10 s, where the "
-                           "row of line 28 means 37 s; so for the dates of 26 more rows",
+                           "LEAPSECS.DAT: error: for 2017-01-01 OBSCONVT takes TAI-UTC 10 s, "
+                           "where the row of line 28 means 37 s; so for the dates of 26 more rows",
                            *sample_report[1:], codes_line,
-                           "2 errors, 1 warning: OBSCONVT would give wrong results or stop with these tables"),
+                           "2 errors, 1 warning: OBSCONVT would give wrong results or stop "
+                           "with these tables"),
              stderr=""),
-        dict(name="check finds LF line ends",
+        dict(name="check reads LF line ends right, and warns of them",
              files=tables(leapsecs=data("LEAPSECS-27rows-LF-only.DAT")), args=["check", "T"],
-             # Read with line ends of CR (LF) only, the rows run together; a
-             # reader that takes LF alone for a line end reads them right.
-             alternatives=[
-                 dict(status=1, stdout=report(
-                     "LEAPSECS.DAT: 27 rows, 1972-07-01 to 2017-01-01, last leap second 2017-01-01 "
-                     "(TAI-UTC 37 s)",
-                     "LEAPSECS.DAT: error: LF line ends (27 lines), which OBSCONVT does not take for "
-                     "line ends: it runs the lines together",
-                     "LEAPSECS.DAT: error: OBSCONVT reads 14 rows from this table, but its lines hold 27",
-                     *sample_report[1:], codes_line,
-                     "2 errors, 1 warning: OBSCONVT would give wrong results or stop with these tables")),
-                 dict(status=0, stdout=report(
-                     "LEAPSECS.DAT: 27 rows, 1972-07-01 to 2017-01-01, last leap second 2017-01-01 "
-                     "(TAI-UTC 37 s)",
-                     "LEAPSECS.DAT: warning: LF line ends (27 lines): this OBSCONVT reads them, older "
-                     "copies run the lines together",
-                     *sample_report[1:], codes_line,
-                     "no errors, 2 warnings: OBSCONVT reads these tables right")),
-             ],
+             stdout=report(
+                 "LEAPSECS.DAT: 27 rows, 1972-07-01 to 2017-01-01, last leap second 2017-01-01 "
+                 "(TAI-UTC 37 s)",
+                 "LEAPSECS.DAT: warning: LF line ends (27 lines): this OBSCONVT reads them, older "
+                 "copies run the lines together",
+                 *sample_report[1:], codes_line,
+                 "no errors, 2 warnings: OBSCONVT reads these tables right"),
              stderr=""),
         dict(name="check warns of the drifting rows before 1972",
-             files=tables(leapsecs=data("LEAPSECS-from-tai-utc-with-pre1972.DAT")), args=["check", "T"],
-             stdout=report("LEAPSECS.DAT: 41 rows, 1961-01-01 to 2017-01-01, last leap second 2017-01-01 "
-                           "(TAI-UTC 37 s)",
-                           "LEAPSECS.DAT:29: warning: 13 rows before 1972, when TAI-UTC drifted: a table "
+             files=tables(leapsecs=data("LEAPSECS-from-tai-utc-with-pre1972.DAT")),
+             args=["check", "T"],
+             stdout=report("LEAPSECS.DAT: 41 rows, 1961-01-01 to 2017-01-01, last leap second "
+                           "2017-01-01 (TAI-UTC 37 s)",
+                           "LEAPSECS.DAT:29: warning: 13 rows before 1972, when TAI-UTC "
+                           "drifted: a table "
                            "of steps is only near it then",
                            *sample_report[1:], codes_line,
                            "no errors, 2 warnings: OBSCONVT reads these tables right"),
@@ -265,11 +268,14 @@ def cases():
         dict(name="check finds an empty line at the end",
              files=tables(dut1=sample_dut1 + b"\r\n"), args=["check", "T"], status=1,
              stdout=report(*sample_report[:2],
-                           'DUT1.DAT: error: OBSCONVT stops reading this table with "Input past end of file"',
-                           "DUT1.DAT:189: error: an empty line at the end, which OBSCONVT reads as a row: "
+                           'DUT1.DAT: error: OBSCONVT stops reading this table with "Input '
+                           'past end of file"',
+                           "DUT1.DAT:189: error: an empty line at the end, which OBSCONVT "
+                           "reads as a row: "
                            "delete it",
                            sample_report[2], codes_line,
-                           "2 errors, 1 warning: OBSCONVT would give wrong results or stop with these tables"),
+                           "2 errors, 1 warning: OBSCONVT would give wrong results or stop "
+                           "with these tables"),
              stderr=""),
         dict(name="check finds a line that does not parse, a duplicate code and no 500",
              files=tables(obscodes=b"000,   0.62411,    0.77873,     0.0000\r\n"
@@ -281,17 +287,18 @@ def cases():
                            "OBSCODES.DIS: 3 codes, 000 to 001",
                            'OBSCODES.DIS:2: error: not a code, a comma and three numbers: '
                            '"G96,  0.845107,   0.533611,  249.2112x"',
-                           "OBSCODES.DIS:4: error: the code 000 again (first on line 1), with other "
-                           "constants: OBSCONVT uses only the first",
-                           "OBSCODES.DIS: error: no code 500 (the geocentre): OBSCONVT gives a code it does "
-                           "not know the constants of the first row, 000",
-                           "3 errors, 1 warning: OBSCONVT would give wrong results or stop with these tables"),
+                           "OBSCODES.DIS:4: error: the code 000 again (first on line 1), with "
+                           "other constants: OBSCONVT uses only the first",
+                           "OBSCODES.DIS: error: no code 500 (the geocentre): OBSCONVT gives a "
+                           "code it does not know the constants of the first row, 000",
+                           "3 errors, 1 warning: OBSCONVT would give wrong results or stop "
+                           "with these tables"),
              stderr=""),
         dict(name="check finds a missing table",
              files=tables(dut1=None), args=["check", "T"], status=1,
              stdout=report(sample_report[0],
-                           'DUT1.DAT: error: missing: OBSCONVT stops with "File not found" when times '
-                           'are to be in UT',
+                           'DUT1.DAT: error: missing: OBSCONVT stops with "File not found" '
+                           'when times are to be in UT',
                            codes_line,
                            "1 error: OBSCONVT would give wrong results or stop with these tables"),
              stderr=""),
@@ -353,18 +360,13 @@ def run_case(case, program, windows):
         def fill(text):
             return None if text is None else text.replace("{sep}", sep)
 
-        outcomes = case.get("alternatives", [case])
-        best = None
-        for outcome in outcomes:
-            found = []
-            status = outcome.get("status", 0)
-            if result.returncode != status:
-                found.append(f"exit status {result.returncode}, expected {status}")
-            compare_text("stdout", stdout, fill(outcome.get("stdout")), outcome.get("stdout_pattern"), found)
-            if best is None or len(found) < len(best):
-                best = found
-        problems += best
-        compare_text("stderr", stderr, fill(case.get("stderr")), case.get("stderr_pattern"), problems)
+        status = case.get("status", 0)
+        if result.returncode != status:
+            problems.append(f"exit status {result.returncode}, expected {status}")
+        compare_text("stdout", stdout, fill(case.get("stdout")), case.get("stdout_pattern"),
+                     problems)
+        compare_text("stderr", stderr, fill(case.get("stderr")), case.get("stderr_pattern"),
+                     problems)
 
         want = dict(case.get("files", {}))
         want.update(case.get("written", {}))

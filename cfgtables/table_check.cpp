@@ -141,21 +141,26 @@ void report_lines(Findings& findings, Severity severity, const std::vector<BadLi
   }
 }
 
+// Whether OBSCONVT's field reading ends a field at a lone LF, as at CR: then
+// a table with LF line ends reads as its lines say.
+bool fields_end_at_lf() {
+  InputFile file(std::string("1\n2"));
+  return file.read_number_field() == 1;
+}
+
 // The findings every table shares: line ends, a Ctrl-Z, empty lines at the
-// end, OBSCONVT's loader stopping. `misread` tells whether OBSCONVT's reading
-// differs from the lines.
-void report_reading(Findings& findings, const TableLines& lines, int loaderError, bool misread) {
+// end, OBSCONVT's loader stopping.
+void report_reading(Findings& findings, const TableLines& lines, int loaderError) {
   if (loaderError) {
     findings.error(0, "OBSCONVT stops reading this table with \"" +
                           std::string(error_text(loaderError)) + "\"");
   }
-  if (lines.lfLines > 0 && (misread || loaderError)) {
+  const std::string lf = "LF line ends (" + count_text(lines.lfLines, "line", "lines") + ")";
+  if (lines.lfLines > 0 && !fields_end_at_lf()) {
     findings.error(0,
-                   "LF line ends (" + count_text(lines.lfLines, "line", "lines") +
-                       "), which OBSCONVT does not take for line ends: it runs the lines together");
+                   lf + ", which OBSCONVT does not take for line ends: it runs the lines together");
   } else if (lines.lfLines > 0) {
-    findings.warning(0, "LF line ends (" + count_text(lines.lfLines, "line", "lines") +
-                            "): this OBSCONVT reads them, older copies run the lines together");
+    findings.warning(0, lf + ": this OBSCONVT reads them, older copies run the lines together");
   }
   if (lines.ctrlZLine > 0) {
     findings.error(
@@ -275,7 +280,7 @@ std::vector<TimeRow> check_time_table(Findings& findings, const std::string& byt
   std::vector<BadLine> misread;
   if (!loaderError && view.bad.empty())
     misread = compare_time_rows(view.rows, table, addedSeconds, quantity);
-  report_reading(findings, lines, loaderError, !misread.empty());
+  report_reading(findings, lines, loaderError);
   report_lines(findings, Severity::ERROR, view.bad);
   check_order(findings, view.rows);
   for (const BadLine& difference : misread) findings.error(difference.line, difference.why);
@@ -505,7 +510,7 @@ std::vector<Finding> check_obscodes(const std::string& file,
   }
   const std::vector<BadLine> misread =
       !loaderError && view.bad.empty() ? compare_codes(view.rows, table) : std::vector<BadLine>();
-  report_reading(findings, lines, loaderError, !misread.empty());
+  report_reading(findings, lines, loaderError);
   report_lines(findings, Severity::ERROR, view.bad);
   check_duplicates(findings, view.rows);
   for (const BadLine& difference : misread) findings.error(difference.line, difference.why);

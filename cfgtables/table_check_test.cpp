@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <fstream>
 
-#include "input_file.h"
 #include "text.h"
 
 namespace {
@@ -27,15 +26,6 @@ std::vector<std::string> dut1(const std::string& bytes, const CalendarDate& toda
 }
 std::vector<std::string> obscodes(const std::string& bytes) {
   return texts(check_obscodes("O", bytes));
-}
-
-// Whether the shared line reader ends a line at a lone LF: the check then
-// finds an LF table read right (a warning), else read wrong (an error).
-bool reader_takes_lf() {
-  InputFile file(std::string("a\nb"));
-  std::string line;
-  file.read_line(line);
-  return line == "a";
 }
 
 using Lines = std::vector<std::string>;
@@ -64,23 +54,20 @@ TEST(TableCheck, LeapSecondsOldestFirstGiveTheOldestRow) {
       leapsecs("2451179.5  32\r\n2453736.5  33\r\n"));
 }
 
-TEST(TableCheck, LfLineEnds) {
-  const std::string lf = "2453736.5  33\n2451179.5  32\n";
-  if (reader_takes_lf()) {
-    EXPECT_EQ(
-        Lines({SPEC_SUMMARY,
-               "L: warning: LF line ends (2 lines): this OBSCONVT reads them, older copies run "
-               "the lines together"}),
-        leapsecs(lf));
-  } else {
-    // Fields "2453736.5", "33\n2451179.5" and "32\n", and then none for the
-    // second row's offset.
-    EXPECT_EQ(
-        Lines({SPEC_SUMMARY, "L: " + STOPS,
-               "L: error: LF line ends (2 lines), which OBSCONVT does not take for line ends: "
-               "it runs the lines together"}),
-        leapsecs(lf));
-  }
+TEST(TableCheck, LfLineEndsAreReadRightAndWarnedOf) {
+  EXPECT_EQ(Lines({SPEC_SUMMARY,
+                   "L: warning: LF line ends (2 lines): this OBSCONVT reads them, older copies run "
+                   "the lines together"}),
+            leapsecs("2453736.5  33\n2451179.5  32\n"));
+  // CR alone has always ended a line.
+  EXPECT_EQ(Lines({SPEC_SUMMARY}), leapsecs("2453736.5  33\r2451179.5  32\r"));
+  // An empty line at the end is the fault, not the line ends.
+  EXPECT_EQ(Lines({"L: 1 row, 2006-01-01 to 2006-01-01, last leap second 2006-01-01 (TAI-UTC 33 s)",
+                   "L: " + STOPS,
+                   "L: warning: LF line ends (2 lines): this OBSCONVT reads them, older copies run "
+                   "the lines together",
+                   "L:2: error: " + EMPTY_AT_END}),
+            leapsecs("2453736.5  33\n\n"));
 }
 
 TEST(TableCheck, EmptyLines) {
@@ -251,21 +238,10 @@ TEST(TableCheck, ObservatoryCodeProblems) {
 }
 
 TEST(TableCheck, ObservatoryCodesWithLfLineEnds) {
-  const std::string lf = "000,1,2,3\n500,0,0,0\n";
-  if (reader_takes_lf()) {
-    EXPECT_EQ(
-        Lines({"O: 2 codes, 000 to 500",
-               "O: warning: LF line ends (2 lines): this OBSCONVT reads them, older copies run "
-               "the lines together"}),
-        obscodes(lf));
-  } else {
-    // "3\n500" is one number field; the second record then runs out.
-    EXPECT_EQ(
-        Lines({"O: 2 codes, 000 to 500", "O: " + STOPS,
-               "O: error: LF line ends (2 lines), which OBSCONVT does not take for line ends: "
-               "it runs the lines together"}),
-        obscodes(lf));
-  }
+  EXPECT_EQ(Lines({"O: 2 codes, 000 to 500",
+                   "O: warning: LF line ends (2 lines): this OBSCONVT reads them, older copies run "
+                   "the lines together"}),
+            obscodes("000,1,2,3\n500,0,0,0\n"));
 }
 
 TEST(TableCheck, TablesAreFoundInAnyCase) {
