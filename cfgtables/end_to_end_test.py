@@ -116,6 +116,11 @@ def cases():
              stdout=lines("wrote DUT1.DAT: 30 rows, 1973-01-02 to 2026-09-20; left out 10 days "
                           "without UT1-UTC"),
              stderr=None, written={"DUT1.DAT": data("DUT1-daily-from-finals-extract.DAT")}),
+        dict(name="dut1 with no row left from the year asked for",
+             files={"c04.txt": data("eopc04_IAU2000.62-now.extract")},
+             args=["dut1", "c04.txt", "--from", "2100", "-o", "DUT1.DAT"], status=2, stdout="",
+             stderr=lines("cfgtables: c04.txt: no row is left from 2100 (the rows run from "
+                          "2016-12-29 to 2022-11-29)")),
         dict(name="obscodes from ObsCodes.html",
              files={"ObsCodes.html": data("ObsCodes-extract.html")},
              args=["obscodes", "ObsCodes.html", "-o", "OBSCODES.DIS"],

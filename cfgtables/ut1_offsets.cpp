@@ -60,8 +60,8 @@ bool is_c04_row(std::string_view line, CalendarDate& date) {
                       false, date);
 }
 
-double value_or_fail(const SourceText& source, const SourceLine& line, std::string_view text,
-                     std::string_view what) {
+double ut1_value(const SourceText& source, const SourceLine& line, std::string_view text,
+                 std::string_view what) {
   if (!is_decimal(text)) {
     throw source_error(source.name, line.number,
                        std::string(what) + " is not a number: " + quoted_line(line.text));
@@ -87,14 +87,14 @@ bool finals_value(const SourceText& source, const SourceLine& line, double& valu
   if (text.size() < FINALS_A_COLUMN + FINALS_A_WIDTH - 1) {
     throw source_error(source.name, line.number, "the row ends inside UT1-UTC (truncated file?)");
   }
-  value = value_or_fail(source, line, bulletinA, "Bulletin A UT1-UTC");
+  value = ut1_value(source, line, bulletinA, "Bulletin A UT1-UTC");
   const std::string_view bulletinB = field(text, FINALS_B_COLUMN, FINALS_B_WIDTH);
   if (!bulletinB.empty()) {
     if (text.size() < FINALS_B_COLUMN + FINALS_B_WIDTH - 1) {
       throw source_error(source.name, line.number,
                          "the row ends inside Bulletin B UT1-UTC (truncated file?)");
     }
-    value = value_or_fail(source, line, bulletinB, "Bulletin B UT1-UTC");
+    value = ut1_value(source, line, bulletinB, "Bulletin B UT1-UTC");
   }
   return true;
 }
@@ -108,7 +108,7 @@ double c04_value(const SourceText& source, const SourceLine& line) {
         source.name, line.number,
         "not a whole EOP C04 row of 16 numbers (truncated file?): " + quoted_line(line.text));
   }
-  return value_or_fail(source, line, words[C04_UT1_WORD], "UT1-UTC");
+  return ut1_value(source, line, words[C04_UT1_WORD], "UT1-UTC");
 }
 
 // Lines before the first row: the C04 header. A layout other than 14 C04
