@@ -16,7 +16,9 @@ of the DXT.DXT it wrote and the record that the stand-in console host DXT.EXE le
 """
 
 import argparse
+import fcntl
 import os
+import pty
 import re
 import shutil
 import stat
@@ -24,6 +26,8 @@ import struct
 import subprocess
 import sys
 import tempfile
+import termios
+import threading
 import time
 import unittest
 
@@ -233,6 +237,133 @@ class PosixLaunchers(unittest.TestCase):
                     self.assertEqual(config(launcher, install, work, font_lines(launcher, 1024),
                                             "/"), read(os.path.join(install, "DXT.DXT")))
                 assert_no_host_run(self, install)
+
+    def test_missing_installation_directory(self):
+        # PATH names an installation that is not there: the directory part of DXT.DXT is
+        # missing, which is "Path not found" (76), as on Windows.
+        for launcher in (KALDUWIN, VERANWIN):
+            with self.subTest(launcher):
+                tree = Tree(self)
+                work = tree.path("work")
+                os.makedirs(work)
+                path = "/usr/bin:" + tree.path("gone", "VERAN110") + ":/bin"
+                stderr = self.run_launcher(launcher, work, path, b"n\n")
+                question = b"Veran11: Set window to maximum size ?\n" if launcher == VERANWIN else b""
+                self.assertEqual(question + CAPTION[launcher].encode() + b": Error  76\n", stderr)
+                self.assertEqual([], os.listdir(work))
+
+    def test_endless_answer_to_the_question(self):
+        # The answer is read as it comes and only its start is kept.
+        line_bytes = 64 * 1024 * 1024
+        peak_limit_bytes = 32 * 1024 * 1024
+        for first, yes in ((b"y", True), (b"n", False)):
+            with self.subTest(first=first):
+                tree = Tree(self)
+                install = tree.installation("suite", marker="VERAN11.EXE")
+                env = {"PATH": "/usr/bin:/bin", "HOME": os.environ.get("HOME", "/")}
+                with tempfile.TemporaryFile() as err:
+                    child = subprocess.Popen([ARGS.veranwin], cwd=os.path.join(install, "START"),
+                                             env=env, stdin=subprocess.PIPE,
+                                             stdout=subprocess.DEVNULL, stderr=err)
+
+                    def feed():
+                        try:
+                            child.stdin.write(first)
+                            chunk = first * (1024 * 1024)
+                            for _ in range(line_bytes // len(chunk)):
+                                child.stdin.write(chunk)
+                            child.stdin.write(b"\n")
+                            child.stdin.close()
+                        except BrokenPipeError:
+                            pass
+
+                    feeder = threading.Thread(target=feed)
+                    feeder.start()
+                    _, status, usage = os.wait4(child.pid, 0)
+                    child.returncode = os.waitstatus_to_exitcode(status)
+                    feeder.join()
+                    err.seek(0)
+                    stderr = err.read()
+                self.assertEqual(0, child.returncode)
+                self.assertEqual(b"Veran11: Set window to maximum size ?\n", stderr)
+                self.assertLess(usage.ru_maxrss * 1024, peak_limit_bytes)
+                work = os.path.join(install, "USERDATA")
+                self.assertEqual(
+                    config(VERANWIN, install, work, font_lines(VERANWIN, 1024, yes), "/"),
+                    read(os.path.join(install, "DXT.DXT")))
+                self.check_host(install, work, "/usr/bin:/bin")
+
+    def test_host_outlives_a_launcher_that_leads_its_terminal_session(self):
+        # As under "xterm -e kalduwin": the launcher leads the session of its terminal, and
+        # its end hangs the terminal's foreground group up. The host waits until DXT.HOLD is
+        # gone, which is after the launcher has ended.
+        tree = Tree(self)
+        install = tree.installation("suite", marker="KALDU7.EXE")
+        write(os.path.join(install, "DXT.HOLD"))
+        master, slave = pty.openpty()
+        self.addCleanup(os.close, master)
+
+        def lead_the_terminal():
+            fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+        env = {"PATH": "/usr/bin:/bin", "HOME": os.environ.get("HOME", "/")}
+        child = subprocess.Popen([ARGS.kalduwin], cwd=os.path.join(install, "START"), env=env,
+                                 stdin=slave, stdout=slave, stderr=slave, start_new_session=True,
+                                 preexec_fn=lead_the_terminal)
+        os.close(slave)
+        self.assertEqual(0, child.wait(timeout=RUN_TIMEOUT_SECONDS))
+        os.remove(os.path.join(install, "DXT.HOLD"))
+        self.check_host(install, os.path.join(install, "USERDATA"), "/usr/bin:/bin")
+
+    def test_installation_path_longer_than_the_system_limit(self):
+        # The installation lies deeper than a path the system takes in one piece (4096 bytes):
+        # the launcher works from the directories themselves. The tree is made and read
+        # through directory handles for the same reason.
+        tree = Tree(self)
+        folder = os.open(tree.root, os.O_DIRECTORY)
+        names = ["d" * 200] * 21 + ["suite"]
+        for name in names:
+            os.mkdir(name, dir_fd=folder)
+            inner = os.open(name, os.O_DIRECTORY, dir_fd=folder)
+            os.close(folder)
+            folder = inner
+        install = os.path.join(tree.root, *names)
+        self.assertGreater(len(install), 4096)
+        for name in ("START", "USERDATA"):
+            os.mkdir(name, dir_fd=folder)
+        with open(ARGS.host, "rb") as source:
+            host = source.read()
+        for name, data, mode in (("DXT.EXE", host, 0o755), ("START/KALDU7.EXE", b"marker", 0o644)):
+            out = os.open(name, os.O_WRONLY | os.O_CREAT, mode, dir_fd=folder)
+            os.write(out, data)
+            os.close(out)
+        start = os.open("START", os.O_DIRECTORY, dir_fd=folder)
+        self.addCleanup(os.close, folder)
+        self.addCleanup(os.close, start)
+        env = {"PATH": "/usr/bin:/bin", "HOME": os.environ.get("HOME", "/")}
+        done = subprocess.run([ARGS.kalduwin], env=env, stdin=subprocess.DEVNULL,
+                              capture_output=True, pass_fds=(start,),
+                              preexec_fn=lambda: os.fchdir(start), timeout=RUN_TIMEOUT_SECONDS)
+        self.assertEqual((0, b"", b""), (done.returncode, done.stdout, done.stderr))
+
+        def read_inside(name):
+            inside = os.open(name, os.O_RDONLY, dir_fd=folder)
+            try:
+                return os.read(inside, 1 << 20)
+            finally:
+                os.close(inside)
+
+        work = os.path.join(install, "USERDATA")
+        self.assertEqual(config(KALDUWIN, install, work, font_lines(KALDUWIN, 1024), "/"),
+                         read_inside("DXT.DXT"))
+        deadline = time.monotonic() + HOST_WAIT_SECONDS
+        while "DXT.RUN" not in os.listdir(folder):
+            self.assertLess(time.monotonic(), deadline, "the host did not run")
+            time.sleep(0.05)
+        record = dict(line.split("=", 1) for line in read_inside("DXT.RUN").decode().splitlines())
+        self.assertTrue(record.pop("program").endswith("/DXT.EXE"))
+        self.assertEqual({"cwd": work, "args": "0", "path": "/usr/bin:/bin",
+                          "config": str(len(read_inside("DXT.DXT")))}, record)
 
 
 # ---- Windows, under wine ----
@@ -445,6 +576,18 @@ class WineLaunchers(unittest.TestCase):
                          [re.sub(r"\b[0-9a-f]{8,} ", "%s ", a) for a in self.message_boxes(calls)])
         self.check_quiet_calls(calls)
         assert_no_host_run(self, install)
+
+    def test_kalduwin_missing_installation_directory(self):
+        # PATH names an installation that is not there: 76, as the POSIX build shows too.
+        tree = Tree(self)
+        work = tree.path("work")
+        os.makedirs(work)
+        trace = self.run_wine(KALDUWIN, work, winepath=windows_path(tree.path("gone", "VERAN110")),
+                              relay=True)
+        calls = launcher_calls(trace, "KALDU7.EXE")
+        self.assertEqual(['00000000,%s "Error  76",%s "Kaldu7",00000000'],
+                         [re.sub(r"\b[0-9a-f]{8,} ", "%s ", a) for a in self.message_boxes(calls)])
+        self.assertEqual([], os.listdir(work))
 
 
 def main():

@@ -1,13 +1,16 @@
-// The launchers' system calls on POSIX: stat, chdir, getcwd, getenv, open/ftruncate/write/close
-// and posix_spawn; messages and the yes/no question on standard error and standard input.
+// The launchers' system calls on POSIX: stat, chdir, getcwd, getenv, openat/ftruncate/write/
+// close and posix_spawn; messages and the yes/no question on standard error and standard input.
 #include <fcntl.h>
+#include <limits.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <iostream>
 #include <string>
 
@@ -90,6 +93,80 @@ std::uint32_t windows_code(int error) {
 // POSIX has no real screen to ask; the middle band of both width tables.
 constexpr int SCREEN_WIDTH_PIXELS = 1024;
 constexpr std::size_t FIRST_DIR_BUFFER = 256;
+// Bytes of the yes/no answer that are kept; the rest of its line is read and dropped.
+constexpr std::size_t ANSWER_LIMIT = 255;
+
+#ifdef O_PATH
+constexpr int FOLDER_FLAGS = O_PATH | O_DIRECTORY | O_CLOEXEC;  // needs no read permission
+#else
+constexpr int FOLDER_FLAGS = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+#endif
+
+// A directory opened a part at a time, so that a path of any length can be used: the system
+// takes a path of at most PATH_MAX bytes in one call, but part by part it goes as deep as it
+// must. A part that does not exist is "path not found", as Windows says for it.
+class Folder {
+ public:
+  Folder(const std::string& path, bool inheritable) {
+    fd_ = ::open(!path.empty() && path[0] == '/' ? "/" : ".", FOLDER_FLAGS);
+    if (fd_ < 0) fail(errno);
+    for (std::size_t start = 0; start < path.size();) {
+      std::size_t end = path.find('/', start);
+      if (end == std::string::npos) end = path.size();
+      const std::string part = path.substr(start, end - start);
+      start = end + 1;
+      if (part.empty()) continue;
+      const int inner = ::openat(fd_, part.c_str(), FOLDER_FLAGS);
+      const int error = errno;
+      ::close(fd_);
+      fd_ = inner;
+      if (fd_ < 0) throw SystemError{error == ENOENT ? ERROR_PATH_NOT_FOUND : windows_code(error)};
+    }
+    // A handle the started program keeps, so that a path through it stays valid there.
+    if (inheritable && ::fcntl(fd_, F_SETFD, 0) != 0) fail(errno);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  ~Folder() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  int fd() const { return fd_; }
+
+ private:
+  int fd_ = -1;
+};
+
+// The directory part of a file name and the name in it.
+struct NameInFolder {
+  std::string folder;
+  std::string name;
+};
+
+NameInFolder split_name(const std::string& path) {
+  const std::size_t cut = path.rfind('/');
+  if (cut == std::string::npos) return {".", path};
+  return {cut == 0 ? "/" : path.substr(0, cut), path.substr(cut + 1)};
+}
+
+// One line of standard input without its LF: its first ANSWER_LIMIT bytes are kept and the rest
+// is read and dropped, however long the line. False when the input ends before any byte. The
+// launcher reads nothing more, so what follows the line in a block read is of no concern.
+bool read_answer_line(std::string& answer) {
+  char block[4096];
+  bool any = false;
+  for (;;) {
+    const ssize_t got = ::read(STDIN_FILENO, block, sizeof block);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return any;
+    any = true;
+    const std::size_t size = static_cast<std::size_t>(got);
+    const char* end = static_cast<const char*>(std::memchr(block, '\n', size));
+    const std::size_t length = end ? static_cast<std::size_t>(end - block) : size;
+    answer.append(block, std::min(length, ANSWER_LIMIT - answer.size()));
+    if (end) return true;
+  }
+}
 
 class PosixSystem : public LauncherSystem {
  public:
@@ -125,7 +202,9 @@ class PosixSystem : public LauncherSystem {
   int screen_width() override { return SCREEN_WIDTH_PIXELS; }
 
   void open_file(const std::string& name) override {
-    file_ = ::open(name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+    const NameInFolder parts = split_name(name);
+    const Folder folder(parts.folder, false);
+    file_ = ::openat(folder.fd(), parts.name.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
     if (file_ < 0) fail(errno);
   }
 
@@ -150,10 +229,26 @@ class PosixSystem : public LauncherSystem {
   }
 
   void start_process(const std::string& program) override {
+    // The directory is opened first: a missing one is "path not found", a missing program in
+    // it "file not found". A path too long for the system is given through the directory's
+    // handle, which the host then keeps (a script host reads itself through that path).
+    const NameInFolder parts = split_name(program);
+    const bool tooLong = program.size() >= PATH_MAX;
+    const Folder folder(parts.folder, tooLong);
+    const std::string path =
+        tooLong ? "/proc/self/fd/" + std::to_string(folder.fd()) + "/" + parts.name : program;
     std::string argument0 = program;
     char* argv[] = {argument0.data(), nullptr};
+    // A session of its own: the host outlives the launcher even when the launcher leads its
+    // terminal's session, whose end hangs up the terminal's foreground process group.
+    posix_spawnattr_t attributes;
+    if (const int error = ::posix_spawnattr_init(&attributes)) fail(error);
+    int error = ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
     pid_t child;
-    const int error = ::posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ);
+    if (error == 0) {
+      error = ::posix_spawn(&child, path.c_str(), nullptr, &attributes, argv, environ);
+    }
+    ::posix_spawnattr_destroy(&attributes);
     if (error != 0) fail(error);
     // Not waited for: the host outlives the launcher and is then adopted by init.
   }
@@ -165,7 +260,7 @@ class PosixSystem : public LauncherSystem {
   bool ask_yes_no(const std::string& caption, const std::string& question) override {
     std::cerr << caption << ": " << question << '\n' << std::flush;
     std::string answer;
-    if (!std::getline(std::cin, answer)) return false;
+    if (!read_answer_line(answer)) return false;  // no line at all
     if (!answer.empty() && answer.back() == '\r') answer.pop_back();
     return answer.empty() || answer.front() == 'Y' || answer.front() == 'y';
   }

@@ -10,10 +10,39 @@ namespace {
 // Longest line the keyboard takes.
 constexpr std::size_t ANSWER_LIMIT = 255;
 
+// Standard output, and the text of the cursor's line: a line editor shows it in front of the
+// typing, and it is shown again after the program was stopped and continued.
 class ConsoleSink : public ByteSink {
  public:
-  void put(std::string_view bytes) override { platform::console_write(bytes); }
+  void put(std::string_view bytes) override {
+    platform::console_write(bytes);
+    const std::size_t end = bytes.rfind('\n');
+    if (end == std::string_view::npos) {
+      line_.append(bytes);
+    } else {
+      line_.assign(bytes.substr(end + 1));
+    }
+  }
+  const std::string& line() const { return line_; }
+  // The terminal has moved the cursor to a new line itself.
+  void note_line_start() { line_.clear(); }
+  void show_line_again() {
+    platform::console_write("\r");
+    platform::console_write(line_);
+  }
+
+ private:
+  std::string line_;
 };
+
+ConsoleSink& console_sink() {
+  static ConsoleSink sink;
+  return sink;
+}
+
+void show_line_again_if_resumed() {
+  if (platform::console_resumed()) console_sink().show_line_again();
+}
 
 bool is_answer_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
@@ -43,25 +72,28 @@ bool answer_item(std::string_view line, std::string& item) {
 }  // namespace
 
 OutputChannel& console() {
-  static ConsoleSink sink;
-  static OutputChannel channel(sink, true, platform::CONSOLE_LINE_END);
+  static OutputChannel channel(console_sink(), true, platform::CONSOLE_LINE_END);
   return channel;
 }
 
 std::string ask(std::string_view prompt) {
   OutputChannel& out = console();
+  ConsoleSink& sink = console_sink();
   for (;;) {
     out.write_text(prompt, Ending::CONTINUE);
     out.write_text("? ", Ending::CONTINUE);
     std::string line;
-    if (!platform::console_read_line(line)) throw RunError(INPUT_PAST_END);
-    if (line.size() > ANSWER_LIMIT) line.resize(ANSWER_LIMIT);
-    if (platform::input_is_terminal()) {
-      out.note_line_start();  // the terminal has echoed the typing and the Enter
-    } else {
+    const platform::LineState state = platform::console_read_line(line, sink.line(), ANSWER_LIMIT);
+    if (state == platform::LineState::END_OF_INPUT) throw RunError(INPUT_PAST_END);
+    if (!platform::input_is_terminal()) {
       // Show the answer as the typing would have shown it.
-      platform::console_write(line);
+      sink.put(line);
       out.write_text("", Ending::END_LINE);
+    } else if (state == platform::LineState::ENTERED) {
+      out.note_line_start();  // the terminal has shown the typing and the Enter
+      sink.note_line_start();
+    } else {
+      out.write_text("", Ending::END_LINE);  // the typing ended without a line end
     }
     std::string item;
     if (answer_item(line, item)) return item;
@@ -84,8 +116,21 @@ std::string read_key() {
 
 char await_letter(char first, char second) {
   for (;;) {
+    show_line_again_if_resumed();
     const std::string key = upper(read_key());
     if (key.size() == 1 && (key[0] == first || key[0] == second)) return key[0];
     if (key.empty()) platform::console_wait_key();
   }
+}
+
+void pause_for_key() {
+  platform::console_discard_keys();
+  std::string key;
+  for (;;) {
+    show_line_again_if_resumed();
+    // A key, or the end of the input, which ends the wait as well.
+    if (platform::console_read_key(key) != platform::KeyState::NONE_WAITING) break;
+    platform::console_wait_key();
+  }
+  console().write_text("", Ending::END_LINE);
 }

@@ -13,6 +13,7 @@ OutputChannel& console();
 /// item: leading blanks skipped, a text in double quotes, or the text up to a
 /// comma with trailing blanks removed. Anything after the item brings "Redo
 /// from start" and the question again. Throws RunError 62 when the input ends.
+/// At most 255 characters of a typed line count; the rest is discarded.
 std::string ask(std::string_view prompt);
 
 /// One key press without waiting and without echo: the empty text when none
@@ -22,5 +23,10 @@ std::string read_key();
 
 /// Polls keys until one of two letters is pressed, in either case, ignoring
 /// every other key; returns the letter as a capital. Does not spin while no
-/// key is waiting.
+/// key is waiting. After a stop (Ctrl-Z) the question's line is shown again.
 char await_letter(char first, char second);
+
+/// The wait after a run-time error report on a terminal: after a short pause
+/// the keys pressed meanwhile are discarded, then one key (or the end of the
+/// input) ends the wait and the line.
+void pause_for_key();

@@ -55,24 +55,44 @@ std::string environment_value(const std::string& name);
 
 // ---- Console ----
 
+/// Sets the process up for a converter's run, before anything else. A write
+/// that cannot be done (a full disk, a file-size limit, a console pipe that
+/// nobody reads any more) fails as a write instead of ending the process. On a
+/// terminal its state is given back on every way out, and Ctrl-Z stops the
+/// program with the terminal as it was found.
+void start_console_program();
 /// True when standard input, or standard output, is a terminal (a console).
 bool input_is_terminal();
 bool output_is_terminal();
 /// Writes bytes to standard output at once.
 void console_write(std::string_view bytes);
-/// Reads one typed line without its line end, as the user edits it on a
-/// terminal, or up to LF from a pipe or file (a CR before the LF is dropped,
-/// a last line without LF counts). Returns false at the end of the input.
-bool console_read_line(std::string& line);
+/// How a typed line ended: with Enter, which the terminal has shown as a line
+/// end; without a line end (the input ended after it); or not at all, the
+/// input having ended before it.
+enum class LineState { ENTERED, UNENDED, END_OF_INPUT };
+/// Reads one typed line without its line end, keeping its first `limit` bytes
+/// and discarding the rest as it comes. From a pipe or file: up to LF (a CR
+/// before the LF is dropped, a last line without LF counts). On a terminal
+/// that is also the output, the user edits the line (cursor keys, Home, End,
+/// Delete, Tab completing a file name, Up and Down for the earlier lines of
+/// the run); `shownLine` is the text already on the cursor's line, which the
+/// editor shows again in front of the typing. Elsewhere the terminal's own
+/// line editing applies.
+LineState console_read_line(std::string& line, std::string_view shownLine, std::size_t limit);
 /// Result of console_read_key.
 enum class KeyState { NONE_WAITING, KEY, END_OF_INPUT };
 /// Takes one key press without waiting and without echo. `key` gets its
-/// character, or two characters holding a 0x00 for a key without one.
+/// character, or two characters holding a 0x00 for a key without one. A
+/// terminal that has hung up is the end of the input.
 KeyState console_read_key(std::string& key);
 /// Waits until a key may be waiting (at most a short while), so that a
 /// polling loop does not spin.
 void console_wait_key();
-/// Discards pending key presses after a short pause, then waits for one key.
-void console_pause_for_key();
+/// Discards the key presses waiting, after a short pause.
+void console_discard_keys();
+/// True once after the program was stopped (Ctrl-Z) and continued: the text
+/// of the cursor's line is to be shown again, as the shell may have written
+/// over it. Single keys are read unechoed again by then.
+bool console_resumed();
 
 }  // namespace platform

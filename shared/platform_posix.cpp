@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "line_editor_posix.h"
 #include "platform.h"
 #include "run_error.h"
 
@@ -97,25 +98,103 @@ std::vector<std::string> matching_entries(const std::string& folder, const std::
   return names;
 }
 
+// ---- The terminal, as found and as the program sets it ----
+
+// Read by the signal handlers, so plain data: the terminal's state when the
+// program started, the state for single keys, and what is in force.
+termios foundState;
+termios keyState;
+volatile sig_atomic_t haveFoundState = 0;
+volatile sig_atomic_t inKeyMode = 0;        // keyState is, or is being, set
+volatile sig_atomic_t changedTerminal = 0;  // something else than foundState was set
+volatile sig_atomic_t continues = 0;        // times the program was continued after a stop
+
+void give_back_terminal() {
+  if (changedTerminal) tcsetattr(STDIN_FILENO, TCSANOW, &foundState);
+}
+
+// Ctrl-C and the like: the terminal as it was found, then the signal's own end.
+// (While an answer is typed, the line editor takes the signal first, gives the
+// terminal back itself and passes the signal on to here.)
+void give_back_and_reraise(int number) {
+  give_back_terminal();
+  ::signal(number, SIG_DFL);
+  raise(number);
+}
+
+void catch_signal(int number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a wait for a key returns and looks again
+  sigaction(number, &action, nullptr);
+}
+
+// Ctrl-Z: the terminal as it was found while stopped (when single keys had it;
+// a line editor gives it back itself), the key mode again once continued.
+void stop_with_terminal_given_back(int number) {
+  const int savedErrno = errno;
+  if (inKeyMode) tcsetattr(STDIN_FILENO, TCSANOW, &foundState);
+  ::signal(number, SIG_DFL);
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, number);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+  raise(number);  // stops here, unless the system discards it (an orphaned job)
+  catch_signal(number, stop_with_terminal_given_back);
+  continues = continues + 1;
+  errno = savedErrno;
+}
+
+void note_continue(int) { continues = continues + 1; }
+
+void catch_unless_ignored(int number, void (*handler)(int)) {
+  struct sigaction current {};
+  if (sigaction(number, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
+  catch_signal(number, handler);
+}
+
+void give_back_at_exit() { give_back_terminal(); }
+
 // ---- Standard input: one buffer for typed lines and single keys ----
+
+// What filling the buffer gave.
+enum class Fill { BYTES, NONE_YET, ENDED };
 
 class Keyboard {
  public:
-  ~Keyboard() { restore(); }
+  Keyboard() {
+    if (terminal_ && !haveFoundState && tcgetattr(STDIN_FILENO, &foundState) == 0) {
+      keyState = foundState;
+      keyState.c_lflag &= ~(ICANON | ECHO);
+      keyState.c_cc[VMIN] = 1;
+      keyState.c_cc[VTIME] = 0;
+      haveFoundState = 1;
+    }
+  }
 
   bool terminal() const { return terminal_; }
 
-  // Fills the buffer; false at the end of the input. Waits unless `poll`.
-  bool fill(bool poll) {
-    if (start_ < bytes_.size()) return true;
-    if (terminal_ && poll && !ready(0)) return false;
+  // Fills the buffer. Without `wait` it gives NONE_YET when no byte is ready.
+  // A terminal that has hung up reads as 0 bytes or fails (EIO): the end.
+  Fill fill(bool wait) {
+    if (start_ < bytes_.size()) return Fill::BYTES;
+    if (!wait && !ready(0)) return Fill::NONE_YET;
     bytes_.resize(4096);
     start_ = 0;
     for (;;) {
       const ssize_t got = read(STDIN_FILENO, bytes_.data(), bytes_.size());
-      if (got < 0 && errno == EINTR) continue;
-      bytes_.resize(got > 0 ? got : 0);
-      return got > 0;
+      if (got > 0) {
+        bytes_.resize(static_cast<std::size_t>(got));
+        return Fill::BYTES;
+      }
+      bytes_.clear();
+      if (got < 0 && (errno == EINTR || errno == EAGAIN)) {
+        if (!wait) return Fill::NONE_YET;
+        if (errno == EAGAIN) ready(-1);
+        continue;
+      }
+      return Fill::ENDED;
     }
   }
   bool ready(int timeoutMs) {
@@ -124,39 +203,39 @@ class Keyboard {
     return ::poll(&in, 1, timeoutMs) > 0;
   }
   int take() { return static_cast<unsigned char>(bytes_[start_++]); }
+  // The bytes read but not taken yet, which are then the caller's.
+  std::string take_buffered() {
+    std::string rest = bytes_.substr(start_);
+    bytes_.clear();
+    start_ = 0;
+    return rest;
+  }
   void discard() {
     bytes_.clear();
     start_ = 0;
     if (terminal_) tcflush(STDIN_FILENO, TCIFLUSH);
   }
 
-  // Keys come unechoed and one at a time; typed lines as the terminal edits them.
-  void raw() {
-    if (!terminal_ || rawMode_) return;
-    if (!saved_) {
-      if (tcgetattr(STDIN_FILENO, &cooked_) != 0) return;
-      saved_ = true;
-      install_restorers();
-    }
-    termios keys = cooked_;
-    keys.c_lflag &= ~(ICANON | ECHO);
-    keys.c_cc[VMIN] = 1;
-    keys.c_cc[VTIME] = 0;
-    tcsetattr(STDIN_FILENO, TCSANOW, &keys);
-    rawMode_ = true;
+  // Keys come unechoed and one at a time; set again after the program was
+  // stopped and continued, as the shell may have changed the terminal.
+  void keys() {
+    if (!terminal_ || !haveFoundState) return;
+    if (inKeyMode && seenContinues_ == continues) return;
+    seenContinues_ = continues;
+    inKeyMode = 1;  // before the change, so that a stop in between gives the terminal back
+    changedTerminal = 1;
+    tcsetattr(STDIN_FILENO, TCSANOW, &keyState);
   }
-  void restore() {
-    if (rawMode_) tcsetattr(STDIN_FILENO, TCSANOW, &cooked_);
-    rawMode_ = false;
+  // Typed lines as the terminal (or the line editor) edits them.
+  void lines() {
+    if (!inKeyMode) return;
+    tcsetattr(STDIN_FILENO, TCSANOW, &foundState);
+    inKeyMode = 0;
   }
 
  private:
-  static void install_restorers();
-
   bool terminal_ = isatty(STDIN_FILENO) == 1;
-  bool saved_ = false;
-  bool rawMode_ = false;
-  termios cooked_{};
+  sig_atomic_t seenContinues_ = 0;
   std::string bytes_;
   std::size_t start_ = 0;
 };
@@ -166,17 +245,26 @@ Keyboard& keyboard() {
   return instance;
 }
 
-void restore_terminal() { keyboard().restore(); }
-
-void restore_and_reraise(int signal) {
-  restore_terminal();
-  ::signal(signal, SIG_DFL);
-  raise(signal);
-}
-
-void Keyboard::install_restorers() {
-  std::atexit(restore_terminal);
-  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::signal(signal, restore_and_reraise);
+// A line up to LF from a pipe or file, or as a terminal without the line
+// editor delivers it; the first `limit` bytes are kept.
+LineState read_plain_line(Keyboard& in, std::string& line, std::size_t limit) {
+  line.clear();
+  bool any = false;
+  bool keptCr = false;  // the byte before was a CR, and it was kept
+  for (;;) {
+    if (in.fill(true) != Fill::BYTES) return any ? LineState::UNENDED : LineState::END_OF_INPUT;
+    any = true;
+    const int c = in.take();
+    if (c == '\n') {
+      if (keptCr) line.pop_back();  // CR LF
+      return LineState::ENTERED;
+    }
+    keptCr = false;
+    if (line.size() < limit) {
+      line += static_cast<char>(c);
+      keptCr = c == '\r';
+    }
+  }
 }
 
 }  // namespace
@@ -286,6 +374,20 @@ std::string environment_value(const std::string& name) {
   return value ? value : "";
 }
 
+void start_console_program() {
+  // A failed write then fails with its error (EFBIG, EPIPE) and is reported.
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGXFSZ, SIG_IGN);
+  keyboard();  // notes the terminal's state as found
+  if (!haveFoundState) return;
+  std::atexit(give_back_at_exit);
+  for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    catch_unless_ignored(number, give_back_and_reraise);
+  }
+  catch_unless_ignored(SIGTSTP, stop_with_terminal_given_back);
+  catch_signal(SIGCONT, note_continue);
+}
+
 bool input_is_terminal() { return keyboard().terminal(); }
 
 bool output_is_terminal() { return isatty(STDOUT_FILENO) == 1; }
@@ -301,36 +403,36 @@ void console_write(std::string_view bytes) {
   }
 }
 
-bool console_read_line(std::string& line) {
+LineState console_read_line(std::string& line, std::string_view shownLine, std::size_t limit) {
   Keyboard& in = keyboard();
-  in.restore();
-  line.clear();
-  bool any = false;
-  while (in.fill(false)) {
-    any = true;
-    const int c = in.take();
-    if (c == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();  // CR LF
-      break;
-    }
-    line += static_cast<char>(c);
+  in.lines();
+  if (in.terminal() && output_is_terminal() && line_editor_ready()) {
+    changedTerminal = 1;
+    return edit_line(line, shownLine, limit, in.take_buffered());
   }
-  return any;
+  return read_plain_line(in, line, limit);
 }
 
 KeyState console_read_key(std::string& key) {
   Keyboard& in = keyboard();
-  in.raw();
-  if (!in.fill(true)) return in.terminal() ? KeyState::NONE_WAITING : KeyState::END_OF_INPUT;
+  in.keys();
+  switch (in.fill(!in.terminal())) {
+    case Fill::NONE_YET:
+      return KeyState::NONE_WAITING;
+    case Fill::ENDED:
+      return KeyState::END_OF_INPUT;
+    case Fill::BYTES:
+      break;
+  }
   const int c = in.take();
   key.assign(1, static_cast<char>(c));
-  if (c == 0x1B && in.terminal() && in.ready(ESCAPE_WAIT_MS) && in.fill(false)) {
+  if (c == 0x1B && in.terminal() && in.ready(ESCAPE_WAIT_MS) && in.fill(false) == Fill::BYTES) {
     // A function or cursor key: ESC [ ... final, or ESC O final. The whole
     // sequence is one key, reported with a 0x00 that never equals a letter.
     const int introducer = in.take();
     int final = introducer;
     if (introducer == '[' || introducer == 'O') {
-      while (in.ready(ESCAPE_WAIT_MS) && in.fill(false)) {
+      while (in.ready(ESCAPE_WAIT_MS) && in.fill(false) == Fill::BYTES) {
         final = in.take();
         if (introducer == 'O' || (final >= 0x40 && final <= 0x7E)) break;
       }
@@ -344,13 +446,18 @@ void console_wait_key() {
   if (keyboard().terminal()) keyboard().ready(KEY_POLL_MS);
 }
 
-void console_pause_for_key() {
+void console_discard_keys() {
   Keyboard& in = keyboard();
+  in.keys();  // keys pressed during the pause are not shown
   usleep(PAUSE_BEFORE_KEY_MS * 1000);
-  in.raw();
   in.discard();
-  if (in.fill(false)) in.take();
-  in.restore();
+}
+
+bool console_resumed() {
+  static sig_atomic_t seen = 0;
+  if (seen == continues) return false;
+  seen = continues;
+  return true;
 }
 
 }  // namespace platform

@@ -208,6 +208,10 @@ std::string environment_value(const std::string& name) {
   return value;
 }
 
+void start_console_program() {
+  // Writes fail by their result here; a console keeps its own state.
+}
+
 bool input_is_terminal() { return keyboard().console(); }
 
 bool output_is_terminal() {
@@ -228,7 +232,7 @@ void console_write(std::string_view bytes) {
   }
 }
 
-bool console_read_line(std::string& line) {
+LineState console_read_line(std::string& line, std::string_view, std::size_t limit) {
   Keyboard& in = keyboard();
   if (in.console() && !in.buffered()) {
     // The console edits and echoes the line; it arrives with CR LF.
@@ -236,15 +240,20 @@ bool console_read_line(std::string& line) {
   }
   line.clear();
   bool any = false;
+  bool keptCr = false;  // the byte before was a CR, and it was kept
   for (int c = in.next_byte(); c >= 0; c = in.next_byte()) {
     any = true;
     if (c == '\n') {
-      if (!line.empty() && line.back() == '\r') line.pop_back();  // CR LF
-      break;
+      if (keptCr) line.pop_back();  // CR LF
+      return LineState::ENTERED;
     }
-    line += static_cast<char>(c);
+    keptCr = false;
+    if (line.size() < limit) {
+      line += static_cast<char>(c);
+      keptCr = c == '\r';
+    }
   }
-  return any;
+  return any ? LineState::UNENDED : LineState::END_OF_INPUT;
 }
 
 KeyState console_read_key(std::string& key) {
@@ -281,13 +290,13 @@ void console_wait_key() {
   if (in.console() && !in.buffered()) WaitForSingleObject(in.in(), KEY_POLL_MS);
 }
 
-void console_pause_for_key() {
+void console_discard_keys() {
   Keyboard& in = keyboard();
   Sleep(PAUSE_BEFORE_KEY_MS);
   in.discard();
   FlushConsoleInputBuffer(in.in());
-  std::string key;
-  while (console_read_key(key) == KeyState::NONE_WAITING) WaitForSingleObject(in.in(), INFINITE);
 }
+
+bool console_resumed() { return false; }  // a console program is not stopped and continued
 
 }  // namespace platform

@@ -28,7 +28,7 @@ int report(const RunError& error, std::string_view programName) {
     if (platform::input_is_terminal() && platform::output_is_terminal()) {
       out.write_text("", Ending::END_LINE);
       out.write_text("Hit any key to return to system", Ending::CONTINUE);
-      platform::console_pause_for_key();
+      pause_for_key();
     }
     return FAILURE_STATUS;
 }
@@ -37,6 +37,7 @@ int report(const RunError& error, std::string_view programName) {
 
 int run_program(std::string_view programName, const CommandLineSyntax& syntax, int argc,
                 char** argv, void (*run)(const CommandLine&)) {
+  platform::start_console_program();
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   try {
     const std::variant<CommandLine, int> command = parse_command_line(syntax, arguments);

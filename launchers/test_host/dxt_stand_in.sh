@@ -1,8 +1,14 @@
 #!/bin/sh
 # Stand-in for the console host DXT.EXE in the POSIX tests: writes DXT.RUN beside itself with
 # how it was started (program path, current directory, arguments, PATH) and the size of the
-# DXT.DXT it finds there.
+# DXT.DXT it finds there. While DXT.HOLD lies beside it, it waits (a minute at most) before it
+# writes anything.
 here=${0%/*}
+waited=0
+while [ -e "$here/DXT.HOLD" ] && [ "$waited" -lt 1200 ]; do
+  sleep 0.05
+  waited=$((waited + 1))
+done
 startPath=$PATH
 PATH=/usr/bin:/bin
 {

@@ -1,0 +1,237 @@
+#!/usr/bin/env python3
+"""Runs of the converters under conditions that must not cost a report or data: a file-size
+limit, a console pipe whose reader has gone, an answer line that does not end.
+
+Usage: console_faults_test.py --suite DIR --obsconvt PROGRAM --stvconv PROGRAM [--wine]
+
+--suite is the sample installation (CFG and USERDATA). With --wine the programs are Windows
+ones run under wine, and only the answer-line tests run (signals and file-size limits are
+POSIX matters).
+"""
+
+import argparse
+import os
+import re
+import resource
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import unittest
+
+ARGS = None
+RUN_TIMEOUT_SECONDS = 120
+
+# The start state of the flyby sample, as worked out by hand in stvconv/flyby_test.py.
+FLYBY_START_STATE = (b" 92456338.3125 \r\n"
+                     b"0 0 20 0 flyby\r\n"
+                     b" .17427314  -.12441639  -.65649257 \r\n"
+                     b"-2.346415   1.465729   7.371598 \r\n"
+                     b"0 0 0 0.111\r\n")
+FLYBY_POS_HEADER = (b"Geoc. Equat. Orthog. Coord. \r\nMean Equinox of Date \r\n"
+                    b"Converted from TrackStar's Data\r\n")
+# 433-small.neo holds 60 optical observations (lines 8 to 67, after its two title lines),
+# numbered from 4 in MILRESID.DAT.
+SMALL_OPTICAL_NUMBERS = list(range(4, 64))
+ADDRESS = re.compile(rb"at address [0-9A-F]{4}:[0-9A-F]{4}")
+ANSWER_LIMIT = 255
+
+
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def command(program):
+    return ["wine", program] if ARGS.wine else [program]
+
+
+def line_end():
+    return b"\r\n" if ARGS.wine else b"\n"
+
+
+class Work:
+    """A copy of the sample installation's USERDATA (and CFG) in a temporary directory."""
+
+    def __init__(self, case):
+        self.root = tempfile.mkdtemp(prefix="console-faults-")
+        case.addCleanup(shutil.rmtree, self.root, True)
+        shutil.copytree(os.path.join(ARGS.suite, "CFG"), os.path.join(self.root, "CFG"))
+        self.dir = os.path.join(self.root, "USERDATA")
+        os.mkdir(self.dir)
+        for name in ("433-small.neo", "trackstar-flyby.txt"):
+            shutil.copy(os.path.join(ARGS.suite, "USERDATA", name), self.dir)
+
+    def path(self, name):
+        return os.path.join(self.dir, name)
+
+    def names(self):
+        return sorted(os.listdir(self.dir))
+
+
+def environment():
+    return dict(os.environ, WINEDEBUG="-all")
+
+
+def limit_file_size(size):
+    def limit():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
+    return limit
+
+
+class FileSizeLimit(unittest.TestCase):
+    """A write past the file-size limit is a full disk: "Disk full", status 255, and every
+    other file gets all that was buffered for it."""
+
+    LIMIT_BYTES = 4096
+
+    def run_limited(self, program, work, answers):
+        return subprocess.run(command(program), cwd=work.dir, input=answers, capture_output=True,
+                              env=environment(), preexec_fn=limit_file_size(self.LIMIT_BYTES),
+                              timeout=RUN_TIMEOUT_SECONDS)
+
+    def test_stvconv(self):
+        work = Work(self)
+        done = self.run_limited(ARGS.stvconv, work, b"trackstar-flyby.txt\nflyby\n")
+        self.assertEqual(255, done.returncode, done.stderr)
+        self.assertEqual(b"Input FileName  ? trackstar-flyby.txt\n"
+                         b"Output FileName, without ext ? flyby\n"
+                         b"\nDisk full in module STVCONV  at address 0000:0000\n",
+                         ADDRESS.sub(b"at address 0000:0000", done.stdout))
+        pos = read(work.path("flyby.POS"))
+        self.assertEqual(self.LIMIT_BYTES, len(pos))
+        self.assertTrue(pos.startswith(FLYBY_POS_HEADER), pos[:120])
+        self.assertEqual(FLYBY_START_STATE, read(work.path("flyby.ST")))
+
+    def test_obsconvt(self):
+        work = Work(self)
+        done = self.run_limited(ARGS.obsconvt, work, b"433-small.neo\nsmall\nNT")
+        self.assertEqual(255, done.returncode, done.stderr)
+        self.assertTrue(ADDRESS.sub(b"at address 0000:0000", done.stdout).endswith(
+            b"\n\nDisk full in module OBSCONVT at address 0000:0000\n"), done.stdout[-200:])
+        self.assertEqual(["433-small.neo", "MILRESID.DAT", "small.TMP", "trackstar-flyby.txt"],
+                         work.names())
+        self.assertEqual(self.LIMIT_BYTES, len(read(work.path("small.TMP"))))
+        residuals = read(work.path("MILRESID.DAT"))
+        self.assertTrue(residuals.endswith(b"\r\n"), residuals[-50:])
+        numbers = [int(line.split()[0]) for line in residuals.split(b"\r\n")[:-1]]
+        self.assertEqual(SMALL_OPTICAL_NUMBERS, numbers)
+
+
+class ConsoleReaderGone(unittest.TestCase):
+    """Standard output is a pipe whose reader has gone: the run goes on as if the console had
+    taken the text, and ends with status 0 or 255."""
+
+    def run_unread(self, program, work, answers):
+        reader, writer = os.pipe()
+        os.close(reader)
+        try:
+            return subprocess.run(command(program), cwd=work.dir, input=answers, stdout=writer,
+                                  stderr=subprocess.PIPE, env=environment(),
+                                  timeout=RUN_TIMEOUT_SECONDS)
+        finally:
+            os.close(writer)
+
+    def test_obsconvt_completes_its_run(self):
+        work = Work(self)
+        done = self.run_unread(ARGS.obsconvt, work, b"433-small.neo\nsmall\nNT")
+        self.assertEqual(0, done.returncode, done.stderr)
+        self.assertEqual(["433-small.neo", "MILRESID.DAT", "small.POS", "trackstar-flyby.txt"],
+                         work.names())
+
+    def test_failures_keep_their_status(self):
+        rows = [(ARGS.obsconvt, b"missing.neo\nout\nNT"), (ARGS.stvconv, b"missing.txt\nout\n")]
+        for program, answers in rows:
+            with self.subTest(program=os.path.basename(program)):
+                work = Work(self)
+                done = self.run_unread(program, work, answers)
+                self.assertEqual(255, done.returncode, done.stderr)
+
+    def test_reader_that_stops_after_ten_bytes(self):
+        work = Work(self)
+        program = subprocess.Popen(command(ARGS.obsconvt), cwd=work.dir, stdin=subprocess.PIPE,
+                                   stdout=subprocess.PIPE, env=environment())
+        head = subprocess.run(["head", "-c", "10"], stdin=program.stdout, capture_output=True)
+        program.stdout.close()
+        program.communicate(b"433-small.neo\nsmall\nNT", timeout=RUN_TIMEOUT_SECONDS)
+        self.assertEqual(b"Input Data", head.stdout)
+        self.assertEqual(0, program.returncode)
+        self.assertEqual(["433-small.neo", "MILRESID.DAT", "small.POS", "trackstar-flyby.txt"],
+                         work.names())
+
+
+class EndlessAnswer(unittest.TestCase):
+    """An answer line far longer than an answer holds costs no memory beyond its first 255
+    characters: the rest is discarded as it is read."""
+
+    LINE_BYTES = 64 * 1024 * 1024
+    CHUNK_BYTES = 1024 * 1024
+    # Far below the line, far above what the program needs (under wine: wine's own too).
+    PEAK_LIMIT_BYTES = 32 * 1024 * 1024
+
+    def run_with_long_line(self, program, work, rest):
+        with tempfile.TemporaryFile() as out:
+            child = subprocess.Popen(command(program), cwd=work.dir, stdin=subprocess.PIPE,
+                                     stdout=out, stderr=subprocess.DEVNULL, env=environment())
+
+            def feed():
+                try:
+                    chunk = b"a" * self.CHUNK_BYTES
+                    for _ in range(self.LINE_BYTES // self.CHUNK_BYTES):
+                        child.stdin.write(chunk)
+                    child.stdin.write(rest)
+                    child.stdin.close()
+                except BrokenPipeError:
+                    pass
+
+            feeder = threading.Thread(target=feed)
+            feeder.start()
+            _, status, usage = os.wait4(child.pid, 0)
+            child.returncode = os.waitstatus_to_exitcode(status)
+            feeder.join()
+            out.seek(0)
+            transcript = out.read()
+        peak_bytes = usage.ru_maxrss * 1024
+        return child.returncode, transcript, peak_bytes
+
+    def test_answers_keep_255_characters(self):
+        rows = [(ARGS.obsconvt, b"Input DataFile ? ", b"\nsmall\nNT",
+                 b"Output .POS File ? small"),
+                (ARGS.stvconv, b"Input FileName  ? ", b"\nout\n",
+                 b"Output FileName, without ext ? out")]
+        for program, prompt, rest, next_line in rows:
+            with self.subTest(program=os.path.basename(program)):
+                work = Work(self)
+                status, transcript, peak_bytes = self.run_with_long_line(program, work, rest)
+                self.assertEqual(255, status)  # no file of that name
+                lines = transcript.split(line_end())
+                self.assertEqual(prompt + b"a" * ANSWER_LIMIT, lines[0])
+                self.assertEqual(next_line, lines[1])
+                self.assertIn(b"File not found", transcript)
+                self.assertLess(peak_bytes, self.PEAK_LIMIT_BYTES)
+
+
+def main():
+    global ARGS
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--suite", required=True)
+    parser.add_argument("--obsconvt", required=True)
+    parser.add_argument("--stvconv", required=True)
+    parser.add_argument("--wine", action="store_true")
+    parser.add_argument("tests", nargs="*", help="names of tests to run (default: all)")
+    ARGS = parser.parse_args()
+    for name in ("suite", "obsconvt", "stvconv"):
+        setattr(ARGS, name, os.path.abspath(getattr(ARGS, name)))
+    loader = unittest.defaultTestLoader
+    if ARGS.tests:
+        suite = loader.loadTestsFromNames(ARGS.tests, sys.modules[__name__])
+    else:
+        cases = [EndlessAnswer] if ARGS.wine else [FileSizeLimit, ConsoleReaderGone, EndlessAnswer]
+        suite = unittest.TestSuite(loader.loadTestsFromTestCase(case) for case in cases)
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
