@@ -22,6 +22,7 @@ def layout(windows):
     return ["README.txt", "CFG/OBSCODES.DIS", "CFG/LEAPSECS.DAT", "CFG/DUT1.DAT",
             "USERDATA/433.neo", "USERDATA/trackstar-edge.txt",
             "USERDATA/" + program("obsconvt"), "USERDATA/" + program("stvconv"),
+            "USERDATA/" + program("cfgtables"),
             "START/" + program("kalduwin"), "START/" + program("veranwin")]
 
 
@@ -64,6 +65,9 @@ def check_converters(check, prefix, source):
     check.expect("433 .POS end", batch[-3:], b"0\r\n")
 
     check.expect("stvconv", check.run(stvconv, ["trackstar-edge.txt", "edge"], userdata), (0, b""))
+    cfgtables = os.path.join(userdata, ("CFGTABLES" if check.windows else "cfgtables") + suffix)
+    status, stdout = check.run(cfgtables, ["check"], userdata)
+    check.expect("cfgtables check of the installation", status, 0)
     expected = os.path.join(source, "stvconv", "cases", "trackstar_edge", "expected")
     for name in ("edge.POS", "edge.ST"):
         with open(os.path.join(userdata, name), "rb") as got, \

@@ -1,0 +1,421 @@
+#!/usr/bin/env python3
+"""Runs cfgtables over the public files in testdata/ and checks what it does.
+
+Each case lays out a fresh folder with its files, runs the program there with
+its arguments, and then compares the exit status, standard output and standard
+error (LF line ends; CR LF under --windows, where {sep} is a backslash) and
+the whole folder: it must hold the case's files, overlaid by the files the case
+expects to be written, and nothing else (no temporary file, no half table).
+"""
+
+import argparse
+import os
+import re
+import subprocess
+import sys
+import tempfile
+
+TESTDATA = None
+SUITE = None
+
+
+def data(name):
+    with open(os.path.join(TESTDATA, name), "rb") as f:
+        return f.read()
+
+
+def suite(name):
+    with open(os.path.join(SUITE, name), "rb") as f:
+        return f.read()
+
+
+def lines(*texts):
+    return "".join(text + "\n" for text in texts)
+
+
+def usage(reason):
+    return lines("cfgtables: " + reason,
+                 "Usage: cfgtables leapsecs|dut1|obscodes SOURCE [OPTIONS], or cfgtables check "
+                 "[DIR]",
+                 "Try 'cfgtables --help' for more information.")
+
+
+def cases():
+    sample_leapsecs = suite("CFG/LEAPSECS.DAT")
+    sample_dut1 = suite("CFG/DUT1.DAT")
+    codes = data("OBSCODES-extract.DIS")
+    leap_second = data("Leap_Second.dat")
+    stale = ("warning: ends 2022-10-01, more than 6 months before today: every later time takes "
+             "its last row (cfgtables dut1 finals2000A.all makes a new one)")
+    sample_report = [
+        "LEAPSECS.DAT: 28 rows, 1972-01-01 to 2017-01-01, last leap second 2017-01-01 (TAI-UTC "
+        "37 s)",
+        "DUT1.DAT: 188 rows, 1976-01-01 to 2022-10-01, up to 92 days apart",
+        "DUT1.DAT: " + stale,
+    ]
+    codes_line = "OBSCODES.DIS: 28 codes, 000 to X05"
+
+    def tables(leapsecs=sample_leapsecs, dut1=sample_dut1, obscodes=codes):
+        files = {}
+        for name, content in (("LEAPSECS.DAT", leapsecs), ("DUT1.DAT", dut1),
+                              ("OBSCODES.DIS", obscodes)):
+            if content is not None:
+                files["T/" + name] = content
+        return files
+
+    def report(*findings, prefix="T{sep}"):
+        return lines(*[prefix + finding for finding in findings[:-1]], findings[-1])
+
+    return [
+        # ---- Making the tables from the public files ----
+        dict(name="leapsecs from Leap_Second.dat is the sample table",
+             files={"Leap_Second.dat": leap_second},
+             args=["leapsecs", "Leap_Second.dat", "-o", "LEAPSECS.DAT"],
+             stdout=lines("wrote LEAPSECS.DAT: 28 rows, 1972-01-01 to 2017-01-01, last leap second "
+                          "2017-01-01 (TAI-UTC 37 s)"),
+             stderr=lines("cfgtables: warning: Leap_Second.dat:7: the file expired on 2023-06-28: "
+                          "a newer one may list a later leap second"),
+             written={"LEAPSECS.DAT": sample_leapsecs}),
+        dict(name="leapsecs from tai-utc.dat leaves out the rows before 1972",
+             files={"tai-utc.dat": data("tai-utc.dat")},
+             args=["leapsecs", "-o", "LEAPSECS.DAT", "tai-utc.dat"],
+             stdout=lines("wrote LEAPSECS.DAT: 28 rows, 1972-01-01 to 2017-01-01, last leap second "
+                          "2017-01-01 (TAI-UTC 37 s)"),
+             stderr=lines("cfgtables: tai-utc.dat:1: left out lines 1 to 13, the rows before 1972: "
+                          "TAI-UTC drifted then, and LEAPSECS.DAT holds steps only"),
+             written={"LEAPSECS.DAT": sample_leapsecs}),
+        dict(name="leapsecs replaces the table OBSCONVT reads from USERDATA",
+             files={"suite/USERDATA/Leap_Second.dat": leap_second,
+                    "suite/CFG/LEAPSECS.DAT": data("LEAPSECS-oldest-first.DAT")},
+             cwd="suite/USERDATA", args=["leapsecs", "Leap_Second.dat"],
+             stdout=lines("wrote ..{sep}CFG{sep}LEAPSECS.DAT: 28 rows, 1972-01-01 to 2017-01-01, "
+                          "last leap second 2017-01-01 (TAI-UTC 37 s)"),
+             stderr=None, written={"suite/CFG/LEAPSECS.DAT": sample_leapsecs}),
+        dict(name="the table in a lower-case cfg folder keeps its name",
+             files={"suite/USERDATA/Leap_Second.dat": leap_second,
+                    "suite/cfg/leapsecs.dat": data("LEAPSECS-oldest-first.DAT")},
+             cwd="suite/USERDATA", args=["leapsecs", "Leap_Second.dat"], only="posix",
+             stdout=lines("wrote ../cfg/leapsecs.dat: 28 rows, 1972-01-01 to 2017-01-01, "
+                          "last leap second 2017-01-01 (TAI-UTC 37 s)"),
+             stderr=None, written={"suite/cfg/leapsecs.dat": sample_leapsecs}),
+        dict(name="dut1 quarterly from 1976 from C04 is the sample table",
+             files={"c04.txt": data("eopc04_IAU2000.62-now.first-of-month")},
+             args=["dut1", "c04.txt", "--quarterly", "--from", "1976", "-o", "DUT1.DAT"],
+             stdout=lines("wrote DUT1.DAT: 188 rows, 1976-01-01 to 2022-10-01"),
+             stderr=lines("cfgtables: warning: c04.txt:576: the rows end 2022-10-01, more than 6 "
+                          "months before today (finals2000A.all runs a year ahead)"),
+             written={"DUT1.DAT": sample_dut1}),
+        dict(name="dut1 daily from C04 carries the leap second's jump",
+             files={"c04.txt": data("eopc04_IAU2000.62-now.extract")},
+             args=["dut1", "c04.txt", "-o", "DUT1.DAT"],
+             stdout=lines("wrote DUT1.DAT: 10 rows, 2016-12-29 to 2022-11-29"),
+             stderr=None, written={"DUT1.DAT": data("DUT1-daily-from-c04-extract.DAT")}),
+        dict(name="dut1 from finals2000A.all takes final and predicted rows",
+             files={"finals2000A.all": data("finals2000A.all.extract")},
+             args=["dut1", "finals2000A.all", "-o", "DUT1.DAT"],
+             stdout=lines("wrote DUT1.DAT: 30 rows, 1973-01-02 to 2026-09-20; left out 10 days "
+                          "without UT1-UTC"),
+             stderr=None, written={"DUT1.DAT": data("DUT1-daily-from-finals-extract.DAT")}),
+        dict(name="dut1 with no row left from the year asked for",
+             files={"c04.txt": data("eopc04_IAU2000.62-now.extract")},
+             args=["dut1", "c04.txt", "--from", "2100", "-o", "DUT1.DAT"], status=2, stdout="",
+             stderr=lines("cfgtables: c04.txt: no row is left from 2100 (the rows run from "
+                          "2016-12-29 to 2022-11-29)")),
+        dict(name="obscodes from ObsCodes.html",
+             files={"ObsCodes.html": data("ObsCodes-extract.html")},
+             args=["obscodes", "ObsCodes.html", "-o", "OBSCODES.DIS"],
+             stdout=lines("wrote OBSCODES.DIS: 28 codes (5 codes without constants, as space and "
+                          "roving ones, with zeros)"),
+             stderr="", written={"OBSCODES.DIS": codes}),
+        dict(name="obscodes from the JSON gives the same table",
+             files={"obscodes.json": data("obscodes-extract.json")},
+             args=["obscodes", "obscodes.json", "-o", "OBSCODES.DIS"],
+             stdout=lines("wrote OBSCODES.DIS: 28 codes (5 codes without constants, as space and "
+                          "roving ones, with zeros)"),
+             stderr="", written={"OBSCODES.DIS": codes}),
+
+        # ---- Bad sources: exit 2, a message naming file and line, no table ----
+        dict(name="a truncated Leap_Second.dat, cut inside its last row",
+             files={"Leap_Second.dat": leap_second[:-3], "LEAPSECS.DAT": b"old table\r\n"},
+             args=["leapsecs", "Leap_Second.dat", "-o", "LEAPSECS.DAT"], status=2, stdout="",
+             stderr=lines('cfgtables: Leap_Second.dat:41: not a Leap_Second.dat row (MJD, day, '
+                          'month, year, TAI-UTC): "    57754.0    1  1 2017       "')),
+        dict(name="a truncated Leap_Second.dat, cut inside the last number",
+             files={"Leap_Second.dat": leap_second[:-2]},
+             args=["leapsecs", "Leap_Second.dat", "-o", "LEAPSECS.DAT"], status=2, stdout="",
+             stderr=lines("cfgtables: Leap_Second.dat:41: TAI-UTC changes by more or less than the "
+                          "1 s of a leap second since line 40")),
+        dict(name="a truncated C04 file",
+             files={"c04.txt": data("eopc04_IAU2000.62-now.first-of-month")[:-40]},
+             args=["dut1", "c04.txt", "-o", "DUT1.DAT"], status=2, stdout="",
+             stderr_pattern=r"cfgtables: c04\.txt:577: not a whole EOP C04 row of 16 numbers "
+                            r"\(truncated file\?\): \"2022  11   1 .*\"\n"),
+        dict(name="a truncated finals2000A.all",
+             files={"finals2000A.all": b"\n".join(data("finals2000A.all.extract").split(b"\n")[:20])
+                    + b"\n" + data("finals2000A.all.extract").split(b"\n")[20][:64]},
+             args=["dut1", "finals2000A.all", "-o", "DUT1.DAT"], status=2, stdout="",
+             stderr=lines("cfgtables: finals2000A.all:21: the row ends inside UT1-UTC "
+                          "(truncated file?)")),
+        dict(name="a truncated JSON",
+             files={"obscodes.json": data("obscodes-extract.json")[:5000]},
+             args=["obscodes", "obscodes.json", "-o", "OBSCODES.DIS"], status=2, stdout="",
+             stderr=lines("cfgtables: obscodes.json:176: the JSON ends too early (truncated "
+                          "file?)")),
+        dict(name="a JSON with a syntax error",
+             files={"obscodes.json":
+                    data("obscodes-extract.json").replace(b'"001": {', b'"001" {')},
+             args=["obscodes", "obscodes.json", "-o", "OBSCODES.DIS"], status=2, stdout="",
+             stderr_pattern=r"cfgtables: obscodes\.json:20: not valid JSON \(syntax error .*\)\n"),
+        dict(name="a JSON of another shape",
+             files={"obscodes.json": b'[{"obscode": "000"}]\n'},
+             args=["obscodes", "obscodes.json", "-o", "OBSCODES.DIS"], status=2, stdout="",
+             stderr=lines("cfgtables: obscodes.json:1: not the MPC's observatory-code JSON: it "
+                          "must be an object of codes")),
+        dict(name="a binary file",
+             files={"Leap_Second.dat.gz": b"\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03"},
+             args=["leapsecs", "Leap_Second.dat.gz", "-o", "LEAPSECS.DAT"], status=2, stdout="",
+             stderr=lines("cfgtables: Leap_Second.dat.gz:1: binary data (byte 0x1F), not a "
+                          "text file")),
+        dict(name="binary bytes after text lines",
+             files={"finals2000A.all": data("finals2000A.all.extract")[:400] + b"\x00\x00"},
+             args=["dut1", "finals2000A.all", "-o", "DUT1.DAT"], status=2, stdout="",
+             stderr=lines("cfgtables: finals2000A.all:3: binary data (byte 0x00), not a text "
+                          "file")),
+        dict(name="an empty file",
+             files={"empty.html": b""},
+             args=["obscodes", "empty.html", "-o", "OBSCODES.DIS"], status=2, stdout="",
+             stderr=lines("cfgtables: empty.html:1: the file is empty")),
+        dict(name="ObsCodes.html is not a leap-second file",
+             files={"ObsCodes.html": data("ObsCodes-extract.html")},
+             args=["leapsecs", "ObsCodes.html", "-o", "LEAPSECS.DAT"], status=2, stdout="",
+             stderr=lines('cfgtables: ObsCodes.html:1: not a leap-second file (IERS '
+                          'Leap_Second.dat '
+                          'or USNO tai-utc.dat): "<pre>"')),
+        dict(name="Leap_Second.dat is not an EOP series",
+             files={"Leap_Second.dat": leap_second},
+             args=["dut1", "Leap_Second.dat", "-o", "DUT1.DAT"], status=2, stdout="",
+             stderr=lines("cfgtables: Leap_Second.dat:1: not an IERS EOP 14 C04 or finals2000A.all "
+                          "file: no row of either")),
+        dict(name="tai-utc.dat is not an observatory list",
+             files={"tai-utc.dat": data("tai-utc.dat")},
+             args=["obscodes", "tai-utc.dat", "-o", "OBSCODES.DIS"], status=2, stdout="",
+             stderr=lines('cfgtables: tai-utc.dat:1: not an MPC ObsCodes.html or JSON file: no '
+                          'title line "Code  Long.   cos      sin    Name"')),
+        dict(name="a missing source",
+             args=["dut1", "finals2000A.all", "-o", "DUT1.DAT"], status=2, stdout="",
+             stderr=lines("cfgtables: finals2000A.all: no such file")),
+        dict(name="a table into a folder that does not exist",
+             files={"Leap_Second.dat": leap_second},
+             args=["leapsecs", "Leap_Second.dat", "-o", "nowhere/LEAPSECS.DAT"], status=2,
+             stdout="",
+             stderr=lines("cfgtables: warning: Leap_Second.dat:7: the file expired on 2023-06-28: "
+                          "a newer one may list a later leap second",
+                          "cfgtables: nowhere/LEAPSECS.DAT: cannot be written (does its directory "
+                          "exist, and may it be written?)")),
+
+        # ---- Bad use: the reason, the usage line, and nothing written ----
+        dict(name="no command", args=[], status=2, stdout="", stderr=usage("missing COMMAND")),
+        dict(name="an option of another command",
+             files={"x.dat": b"x\n"}, args=["leapsecs", "x.dat", "--quarterly"], status=2,
+             stdout="", stderr=usage("unknown option '--quarterly' for leapsecs")),
+        dict(name="a year that is not one",
+             files={"x.dat": b"x\n"}, args=["dut1", "x.dat", "--from", "76a"], status=2,
+             stdout="", stderr=usage("--from needs a year such as 1976, not '76a'")),
+        dict(name="version", args=["--version"], stderr="", stdout_pattern=r"cfgtables \S+\n"),
+        dict(name="help", args=["check", "--help"], stderr="",
+             stdout_pattern=r"Usage: cfgtables leapsecs\|dut1\|obscodes SOURCE \[OPTIONS\], or "
+                            r"cfgtables check \[DIR\]\n(.*\n)+Exit status: 0 done .*\n(.*\n)+"),
+
+        # ---- Checking an installation ----
+        dict(name="check passes the sample installation, the stale DUT1.DAT a warning",
+             files={"suite/CFG/LEAPSECS.DAT": sample_leapsecs, "suite/CFG/DUT1.DAT": sample_dut1,
+                    "suite/CFG/OBSCODES.DIS": suite("CFG/OBSCODES.DIS"),
+                    "suite/USERDATA/433.neo": b""},
+             cwd="suite/USERDATA", args=["check"],
+             stdout=lines("tables in ..{sep}CFG{sep}, where OBSCONVT looks from here",
+                          *["..{sep}CFG{sep}" + line for line in sample_report],
+                          "..{sep}CFG{sep}OBSCODES.DIS: 2675 codes, 000 to Z99",
+                          "no errors, 1 warning: OBSCONVT reads these tables right"),
+             stderr=""),
+        dict(name="check finds a leap-second table oldest first",
+             files=tables(leapsecs=data("LEAPSECS-oldest-first.DAT")), args=["check", "T"],
+             status=1,
+             stdout=report(sample_report[0],
+                           "LEAPSECS.DAT:2: error: rows out of order: 1972-07-01 follows the older "
+                           "1972-01-01 (so do 26 more rows); OBSCONVT needs the newest row first",
+                           "LEAPSECS.DAT: error: for 2017-01-01 OBSCONVT takes TAI-UTC 10 s, "
+                           "where the row of line 28 means 37 s; so for the dates of 26 more rows",
+                           *sample_report[1:], codes_line,
+                           "2 errors, 1 warning: OBSCONVT would give wrong results or stop "
+                           "with these tables"),
+             stderr=""),
+        dict(name="check reads LF line ends right, and warns of them",
+             files=tables(leapsecs=data("LEAPSECS-27rows-LF-only.DAT")), args=["check", "T"],
+             stdout=report(
+                 "LEAPSECS.DAT: 27 rows, 1972-07-01 to 2017-01-01, last leap second 2017-01-01 "
+                 "(TAI-UTC 37 s)",
+                 "LEAPSECS.DAT: warning: LF line ends (27 lines): this OBSCONVT reads them, older "
+                 "copies run the lines together",
+                 *sample_report[1:], codes_line,
+                 "no errors, 2 warnings: OBSCONVT reads these tables right"),
+             stderr=""),
+        dict(name="check warns of the drifting rows before 1972",
+             files=tables(leapsecs=data("LEAPSECS-from-tai-utc-with-pre1972.DAT")),
+             args=["check", "T"],
+             stdout=report("LEAPSECS.DAT: 41 rows, 1961-01-01 to 2017-01-01, last leap second "
+                           "2017-01-01 (TAI-UTC 37 s)",
+                           "LEAPSECS.DAT:29: warning: 13 rows before 1972, when TAI-UTC "
+                           "drifted: a table "
+                           "of steps is only near it then",
+                           *sample_report[1:], codes_line,
+                           "no errors, 2 warnings: OBSCONVT reads these tables right"),
+             stderr=""),
+        dict(name="check finds an empty line at the end",
+             files=tables(dut1=sample_dut1 + b"\r\n"), args=["check", "T"], status=1,
+             stdout=report(*sample_report[:2],
+                           'DUT1.DAT: error: OBSCONVT stops reading this table with "Input '
+                           'past end of file"',
+                           "DUT1.DAT:189: error: an empty line at the end, which OBSCONVT "
+                           "reads as a row: "
+                           "delete it",
+                           sample_report[2], codes_line,
+                           "2 errors, 1 warning: OBSCONVT would give wrong results or stop "
+                           "with these tables"),
+             stderr=""),
+        dict(name="check finds a line that does not parse, a duplicate code and no 500",
+             files=tables(obscodes=b"000,   0.62411,    0.77873,     0.0000\r\n"
+                                   b"G96,  0.845107,   0.533611,  249.2112x\r\n"
+                                   b"001,   0.62992,    0.77411,     0.1542\r\n"
+                                   b"000,   0.62411,    0.77873,     0.0001\r\n"),
+             args=["check", "T"], status=1,
+             stdout=report(*sample_report,
+                           "OBSCODES.DIS: 3 codes, 000 to 001",
+                           'OBSCODES.DIS:2: error: not a code, a comma and three numbers: '
+                           '"G96,  0.845107,   0.533611,  249.2112x"',
+                           "OBSCODES.DIS:4: error: the code 000 again (first on line 1), with "
+                           "other constants: OBSCONVT uses only the first",
+                           "OBSCODES.DIS: error: no code 500 (the geocentre): OBSCONVT gives a "
+                           "code it does not know the constants of the first row, 000",
+                           "3 errors, 1 warning: OBSCONVT would give wrong results or stop "
+                           "with these tables"),
+             stderr=""),
+        dict(name="check finds a missing table",
+             files=tables(dut1=None), args=["check", "T"], status=1,
+             stdout=report(sample_report[0],
+                           'DUT1.DAT: error: missing: OBSCONVT stops with "File not found" '
+                           'when times are to be in UT',
+                           codes_line,
+                           "1 error: OBSCONVT would give wrong results or stop with these tables"),
+             stderr=""),
+        dict(name="check of a folder named with a separator at its end",
+             files=tables(), args=["check", "T/"],
+             stdout=report(*sample_report, codes_line,
+                           "no errors, 1 warning: OBSCONVT reads these tables right", prefix="T/"),
+             stderr=""),
+        dict(name="check of a folder that does not exist", args=["check", "nowhere"], status=2,
+             stdout="", stderr=lines("cfgtables: nowhere: no such directory")),
+    ]
+
+
+def tree(root):
+    files = {}
+    for folder, _, names in os.walk(root):
+        for name in names:
+            path = os.path.join(folder, name)
+            with open(path, "rb") as f:
+                files[os.path.relpath(path, root).replace(os.sep, "/")] = f.read()
+    return files
+
+
+def show(data, limit=1500):
+    text = repr(data)
+    return text if len(text) <= limit else text[:limit] + "..."
+
+
+def compare_text(what, got, want, pattern, problems):
+    if pattern is not None:
+        if not re.fullmatch(pattern, got):
+            problems.append(f"{what}\n  got:     {show(got)}\n  pattern: {pattern}")
+    elif want is not None and got != want:
+        problems.append(f"{what}\n  got:  {show(got)}\n  want: {show(want)}")
+
+
+def run_case(case, program, windows):
+    problems = []
+    if case.get("only") and case["only"] != ("windows" if windows else "posix"):
+        return None
+    with tempfile.TemporaryDirectory(prefix="cfgtables-") as root:
+        for name, content in case.get("files", {}).items():
+            path = os.path.join(root, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "wb") as f:
+                f.write(content)
+        cwd = os.path.join(root, case.get("cwd", ""))
+        os.makedirs(cwd, exist_ok=True)
+        env = dict(os.environ, WINEDEBUG="-all")
+        result = subprocess.run(program + case["args"], cwd=cwd, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, env=env, timeout=120)
+        stdout = result.stdout.decode("latin-1")
+        stderr = result.stderr.decode("latin-1")
+        if windows:
+            stdout = stdout.replace("\r\n", "\n")
+            stderr = stderr.replace("\r\n", "\n")
+        sep = "\\" if windows else "/"
+
+        def fill(text):
+            return None if text is None else text.replace("{sep}", sep)
+
+        status = case.get("status", 0)
+        if result.returncode != status:
+            problems.append(f"exit status {result.returncode}, expected {status}")
+        compare_text("stdout", stdout, fill(case.get("stdout")), case.get("stdout_pattern"),
+                     problems)
+        compare_text("stderr", stderr, fill(case.get("stderr")), case.get("stderr_pattern"),
+                     problems)
+
+        want = dict(case.get("files", {}))
+        want.update(case.get("written", {}))
+        after = tree(root)
+        for name in sorted(set(want) | set(after)):
+            if name not in after:
+                problems.append(f"{name}: missing")
+            elif name not in want:
+                problems.append(f"{name}: should not exist, holds {show(after[name], 300)}")
+            elif after[name] != want[name]:
+                problems.append(f"{name}\n  got:  {show(after[name])}\n  want: {show(want[name])}")
+        if problems:
+            problems.append(f"stdout: {show(stdout, 800)}")
+            problems.append(f"stderr: {show(stderr, 800)}")
+    return problems
+
+
+def main():
+    global TESTDATA, SUITE
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--testdata", required=True, help="folder of the public files")
+    parser.add_argument("--suite", required=True, help="the sample installation")
+    parser.add_argument("--windows", action="store_true", help="the program runs under wine")
+    parser.add_argument("program", nargs="+", help="command that starts cfgtables")
+    args = parser.parse_args()
+    TESTDATA, SUITE = args.testdata, args.suite
+    program = [os.path.abspath(a) if os.path.isfile(a) else a for a in args.program]
+
+    passed = failed = 0
+    for case in cases():
+        problems = run_case(case, program, args.windows)
+        if problems is None:
+            print(f"skip {case['name']}")
+        elif problems:
+            failed += 1
+            print(f"FAIL {case['name']}")
+            for problem in problems:
+                print("  " + problem)
+        else:
+            passed += 1
+            print(f"ok   {case['name']}")
+    print(f"{passed} passed, {failed} failed")
+    sys.exit(1 if failed else 0)
+
+
+if __name__ == "__main__":
+    main()
