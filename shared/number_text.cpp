@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 #include "run_error.h"
 
@@ -36,6 +37,15 @@ constexpr std::uint64_t POWERS[20] = {1ULL,
                                       1000000000000000000ULL,
                                       10000000000000000000ULL};
 constexpr int MAX_EXACT_SCALE = 22;  // m * 10^22 < 2^53 * 2^74 fits 128 bits
+struct Powers128 {
+  unsigned __int128 value[MAX_EXACT_SCALE + 1];
+  constexpr Powers128() : value() {
+    value[0] = 1;
+    for (int i = 1; i <= MAX_EXACT_SCALE; ++i) value[i] = value[i - 1] * 10;
+  }
+};
+constexpr Powers128 POWERS_128_TABLE;
+constexpr const unsigned __int128* POWERS_128 = POWERS_128_TABLE.value;
 // The widest field a mask may hold.
 constexpr int MAX_FIELD_WIDTH = 24;
 // More missing positions than this switch an overflowing field to exponent form.
@@ -95,11 +105,20 @@ void set_digits(std::uint64_t q, int exponent, DigitString& number) {
   drop_trailing_zeros(number);
 }
 
-// The 16 significant digits of a positive double by integer arithmetic: the
-// double is m * 2^q exactly, so m * 10^s / 2^-q, with its remainder, gives the
-// digits and tells which way to round. Covers the doubles from about 1E-6 to
-// 9E18, subnormals and larger or smaller values excepted; false for the rest.
-bool exact_digits(double magnitude, DigitString& number) {
+// Number of decimal digits of q (1 for 0).
+int digit_count(std::uint64_t q) {
+  int count = 1;
+  while (count < 20 && q >= POWERS[count]) ++count;
+  return count;
+}
+
+// The 16 significant digits of a positive double by integer arithmetic, as
+// `digits` times 10 to the power `exponent` (digits may end in zeros, and may
+// be 10^16 after rounding up): the double is m * 2^q exactly, so m * 10^s /
+// 2^-q, with its remainder, gives the digits and tells which way to round.
+// Covers the doubles from about 1E-7 to 9E18, subnormals and larger or smaller
+// values excepted; false for the rest.
+bool exact_decimal(double magnitude, std::uint64_t& digits, int& exponent) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
   const int biased = static_cast<int>(bits >> 52);
   if (biased == 0) return false;  // subnormal
@@ -109,43 +128,50 @@ bool exact_digits(double magnitude, DigitString& number) {
   if (q >= 0) {
     if (q > 10) return false;  // the value would not fit 63 bits
     const std::uint64_t n = m << q;
-    int count = 1;
-    while (count < 20 && n >= POWERS[count]) ++count;
+    const int count = digit_count(n);
     if (count <= DOUBLE_DIGITS) {
-      set_digits(n, 0, number);
+      digits = n;
+      exponent = 0;
       return true;
     }
-    int dropped = count - DOUBLE_DIGITS;
-    std::uint64_t kept = n / POWERS[dropped];
-    if (2 * (n % POWERS[dropped]) >= POWERS[dropped]) ++kept;
-    set_digits(kept, dropped, number);
+    const int dropped = count - DOUBLE_DIGITS;
+    digits = n / POWERS[dropped];
+    if (2 * (n % POWERS[dropped]) >= POWERS[dropped]) ++digits;
+    exponent = dropped;
     return true;
   }
 
   const int k = -q;
-  // The scale s that puts 16 digits before the point, estimated from the
-  // binary exponent and then corrected.
-  int s = DOUBLE_DIGITS - 1 - static_cast<int>(std::floor((52 + q) * 0.30102999566398120));
-  for (int tries = 0; tries < 3; ++tries) {
-    if (s < 0 || s > MAX_EXACT_SCALE || k >= 127) return false;
-    const unsigned __int128 product =
-        s <= 19 ? static_cast<unsigned __int128>(m) * POWERS[s]
-                : static_cast<unsigned __int128>(m) * POWERS[19] * POWERS[s - 19];
+  if (k >= 127) return false;
+  // The scale s that puts 16 digits before the point: with t the floor of
+  // (52 + q) * log10(2), m * 2^q lies in [10^t, 2 * 10^(t+1)), so 10^(15-t)
+  // gives 16 or 17 digits, and one step corrects the second case. The floor
+  // is taken as (52 + q) * 78913 / 2^18, exact for exponents this small.
+  int s = DOUBLE_DIGITS - 1 - ((52 + q) * 78913 >> 18);
+  for (int tries = 0; tries < 2; ++tries) {
+    if (s < 0 || s > MAX_EXACT_SCALE) return false;
+    const unsigned __int128 product = static_cast<unsigned __int128>(m) * POWERS_128[s];
     std::uint64_t whole = static_cast<std::uint64_t>(product >> k);
     if (whole >= POWERS[DOUBLE_DIGITS]) {
-      --s;
-      continue;
-    }
-    if (whole < POWERS[DOUBLE_DIGITS - 1]) {
-      ++s;
+      --s;  // the value has one integer digit more than the estimate
       continue;
     }
     const unsigned __int128 rest = product - (static_cast<unsigned __int128>(whole) << k);
     if (rest >= (static_cast<unsigned __int128>(1) << (k - 1))) ++whole;
-    set_digits(whole, -s, number);
+    digits = whole;
+    exponent = -s;
     return true;
   }
   return false;
+}
+
+// The same as exact_decimal, into a DigitString.
+bool exact_digits(double magnitude, DigitString& number) {
+  std::uint64_t digits = 0;
+  int exponent = 0;
+  if (!exact_decimal(magnitude, digits, exponent)) return false;
+  set_digits(digits, exponent, number);
+  return true;
 }
 
 // The 16 significant digits of a positive double from its whole decimal
@@ -180,6 +206,54 @@ void append_number(const DigitString& number, int places, int spare, char sign,
     append_integer_digits(number, places, out);
   }
   if (field.hasPoint) append_fraction(number, places, field.decimals, out);
+}
+
+// Two decimal digits of every number below 100, for writing digits in pairs.
+constexpr char DIGIT_PAIRS[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes the `count` last decimal digits of q, leading zeros included, ending
+// just before `end`.
+void put_digits(std::uint64_t q, int count, char* end) {
+  for (; count >= 2; count -= 2) {
+    const char* pair = DIGIT_PAIRS + 2 * (q % 100);
+    q /= 100;
+    *--end = pair[1];
+    *--end = pair[0];
+  }
+  if (count > 0) *--end = static_cast<char>('0' + q % 10);
+}
+
+// The most decimals the integer path writes: 10^18 still fits 64 bits.
+constexpr int MAX_FIXED_DECIMALS = 18;
+
+// Writes q / 10^decimals into `field` the way append_number does, for a value
+// that fits: spare blanks, the sign, the integer digits or a spare "0", then
+// the point and the decimals. nullptr when it does not fit.
+char* put_fixed(std::uint64_t q, bool negative, const MaskField& field, char* out) {
+  const char sign = negative ? '-' : field.plusSign ? '+' : '\0';
+  const std::uint64_t scale = POWERS[field.decimals];
+  const std::uint64_t whole = q / scale;
+  const int places = whole == 0 ? 0 : digit_count(whole);
+  const int needed = places + (sign ? 1 : 0);
+  if (needed > field.intPositions) return nullptr;
+  const int spare = field.intPositions - needed;
+  const bool leadingZero = places == 0 && spare >= 1;
+  const int blanks = spare - (leadingZero ? 1 : 0);
+  std::memset(out, ' ', static_cast<std::size_t>(blanks));
+  out += blanks;
+  if (sign) *out++ = sign;
+  if (leadingZero) *out++ = '0';
+  put_digits(whole, places, out + places);
+  out += places;
+  if (field.hasPoint) {
+    *out++ = '.';
+    put_digits(q - whole * scale, field.decimals, out + field.decimals);
+    out += field.decimals;
+  }
+  return out;
 }
 
 bool starts_field(std::string_view mask, std::size_t at) {
@@ -346,4 +420,36 @@ void format_field(const DigitString& number, const MaskField& field, std::string
   append_number(scaled, shown, std::max(field.intPositions - shown - signWidth, 0), sign, field,
                 out);
   append_exponent(scaled.is_zero() ? 0 : scaled.integer_digits() - shown, out);
+}
+
+char* format_fixed(double value, const MaskField& field, char* out) {
+  if (!std::isfinite(value)) throw RunError(OVERFLOW_ERROR);
+  if (field.decimals > MAX_FIXED_DECIMALS) return nullptr;
+  // q: the value rounded to the field's decimals, as an integer count of
+  // units of the last decimal. The 16 digits are taken first and then rounded
+  // half up on their own, as format_field does: never the binary value.
+  std::uint64_t q = 0;
+  const double magnitude = std::fabs(value);
+  // Far below half the last decimal, 16 digits cannot round up to it either.
+  if (magnitude >= 0.4 / static_cast<double>(POWERS[field.decimals])) {
+    std::uint64_t digits = 0;
+    int exponent = 0;
+    if (!exact_decimal(magnitude, digits, exponent)) return nullptr;
+    const int dropped = -exponent - field.decimals;  // digits right of the last decimal
+    if (dropped <= 0) {
+      if (-dropped >= 20 || digits > UINT64_MAX / POWERS[-dropped]) return nullptr;
+      q = digits * POWERS[-dropped];
+    } else if (dropped < 20) {
+      q = digits / POWERS[dropped];
+      if (digits % POWERS[dropped] >= 5 * POWERS[dropped - 1]) ++q;
+    }  // else: even the first digit lies right of the first dropped place: zero
+  }
+  return put_fixed(q, value < 0, field, out);
+}
+
+char* format_fixed(std::int32_t value, const MaskField& field, char* out) {
+  if (field.decimals > MAX_FIXED_DECIMALS) return nullptr;
+  const std::uint64_t magnitude = static_cast<std::uint64_t>(std::llabs(value));
+  if (magnitude > UINT64_MAX / POWERS[field.decimals]) return nullptr;
+  return put_fixed(magnitude * POWERS[field.decimals], value < 0, field, out);
 }

@@ -49,33 +49,40 @@ void OutputChannel::write_int16(std::int16_t value, Ending ending) {
 
 void OutputChannel::write_int32(std::int32_t value, Ending ending) {
   if (mask_) {
-    write_number(to_digits(value), {}, ending);
+    write_masked(value, ending);
   } else {
-    write_number(DigitString(), free_form_text(value), ending);
+    write_free_form(free_form_text(value), ending);
   }
 }
 
 void OutputChannel::write_double(double value, Ending ending) {
   if (mask_) {
-    write_number(to_digits(value), {}, ending);
+    write_masked(value, ending);
   } else {
-    write_number(DigitString(), free_form_text(value), ending);
+    write_free_form(free_form_text(value), ending);
   }
 }
 
-void OutputChannel::write_number(const DigitString& number, std::string_view freeForm,
-                                 Ending ending) {
-  if (!mask_) {
-    fit(freeForm.size());
-    put(freeForm);
-    finish(ending);
-    return;
-  }
+void OutputChannel::write_free_form(std::string_view text, Ending ending) {
+  fit(text.size());
+  put(text);
+  finish(ending);
+}
+
+template <typename Number>
+void OutputChannel::write_masked(Number value, Ending ending) {
   // The item goes into the field at the cursor; the literal text after it is
-  // written at once, up to the next field or the end of the mask.
+  // written at once, up to the next field or the end of the mask. All of it
+  // reaches the sink in one piece.
   scratch_.clear();
   if (cursor_ == 0) scratch_ += mask_->literal(0);
-  format_field(number, mask_->field(cursor_), scratch_);
+  const MaskField& field = mask_->field(cursor_);
+  char text[MAX_FIXED_TEXT];
+  if (const char* end = format_fixed(value, field, text)) {
+    scratch_.append(text, static_cast<std::size_t>(end - text));
+  } else {
+    format_field(to_digits(value), field, scratch_);
+  }
   scratch_ += mask_->literal(cursor_ + 1);
   cursor_ = cursor_ + 1 == mask_->field_count() ? 0 : cursor_ + 1;
   put(scratch_);

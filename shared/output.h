@@ -63,7 +63,9 @@ class OutputChannel {
   void put(std::string_view bytes);
   void line_end();
   void fit(std::size_t length);
-  void write_number(const DigitString& number, std::string_view freeForm, Ending ending);
+  void write_free_form(std::string_view text, Ending ending);
+  template <typename Number>
+  void write_masked(Number value, Ending ending);
   void finish(Ending ending);
 
   ByteSink& sink_;
