@@ -46,6 +46,45 @@ class Scanner {
   std::size_t position_ = 0;
 };
 
+// The value of a plain decimal text, the common case, in one pass: blanks,
+// an optional sign, digits with at most one point, blanks, and no more
+// digits than the exact division below takes. It gives what the general scan
+// gives for such a text; false for any other text, left to that scan.
+bool plain_value(std::string_view text, double& value) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (at < end && *at == ' ') ++at;
+  const bool negative = at < end && *at == '-';
+  if (at < end && (*at == '-' || *at == '+')) ++at;
+  std::uint64_t mantissa = 0;
+  int significant = 0;  // digits from the first that is not 0
+  int decimals = 0;
+  bool anyDigit = false;
+  bool hasPoint = false;
+  for (; at < end; ++at) {
+    const char c = *at;
+    if (is_digit(c)) {
+      anyDigit = true;
+      if (mantissa != 0 || c != '0') ++significant;
+      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+      if (hasPoint) ++decimals;
+    } else if (c == '.' && !hasPoint) {
+      hasPoint = true;
+    } else {
+      break;
+    }
+  }
+  while (at < end && *at == ' ') ++at;
+  if (at != end || significant > EXACT_DIGITS || decimals > EXACT_POWER) return false;
+  if (!anyDigit) {
+    value = 0;
+    return true;
+  }
+  value = static_cast<double>(mantissa) / POWERS_OF_TEN[decimals];
+  if (negative) value = -value;
+  return true;
+}
+
 }  // namespace
 
 std::string_view substring(std::string_view text, int start, int length) {
@@ -75,6 +114,12 @@ std::string upper(std::string_view text) {
 }
 
 double numeric_value(std::string_view text) {
+  double value = 0;
+  if (plain_value(text, value)) return value;
+  return numeric_value_by_scan(text);
+}
+
+double numeric_value_by_scan(std::string_view text) {
   Scanner in(text);
   bool negative = false;
   if (in.peek() == '+' || in.peek() == '-') {
