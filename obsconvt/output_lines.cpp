@@ -57,6 +57,12 @@ class LineStore {
     used_ += needed;
     return place;
   }
+  // Asks for the first bytes of a line to be brought into the cache.
+  void prefetch(std::uint64_t place) const {
+    const char* start = blocks_[place >> 32].bytes.get() + (place & 0xFFFFFFFF);
+    __builtin_prefetch(start);
+    __builtin_prefetch(start + 64);
+  }
   std::string_view line(std::uint64_t place) const {
     const Block& block = blocks_[place >> 32];
     const std::size_t offset = place & 0xFFFFFFFF;
@@ -92,6 +98,8 @@ struct SortEntry {
 constexpr std::size_t PACKED_BYTES = 16;
 constexpr std::string_view PACKED_CHARACTERS = " %+-.0123456789";  // in byte order
 constexpr std::uint64_t UNPACKED = std::uint64_t{1} << 63;
+// How many lines ahead the gathering of sorted lines asks for a line.
+constexpr std::size_t PREFETCH_DISTANCE = 16;
 
 // The 4-bit code of each byte: 1 to 15 for the packed characters, -1 for others.
 struct PackCodes {
@@ -208,8 +216,13 @@ void sort_by_date(InputFile& from, OutputChannel& to) {
     const int order = sort_key(store.line(placeA)).compare(sort_key(store.line(placeB)));
     return order != 0 ? order < 0 : placeA < placeB;
   });
-  for (const SortEntry& entry : entries) {
-    to.write_text(store.line(entry.place & ~UNPACKED), Ending::END_LINE);
+  // The lines are gathered in an order unrelated to memory: each is asked
+  // for from memory a few lines ahead, so that its wait overlaps the writing.
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (i + PREFETCH_DISTANCE < entries.size()) {
+      store.prefetch(entries[i + PREFETCH_DISTANCE].place & ~UNPACKED);
+    }
+    to.write_text(store.line(entries[i].place & ~UNPACKED), Ending::END_LINE);
   }
 }
 
