@@ -214,46 +214,84 @@ constexpr char DIGIT_PAIRS[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
-// Writes the `count` last decimal digits of q, leading zeros included, ending
-// just before `end`.
-void put_digits(std::uint64_t q, int count, char* end) {
-  for (; count >= 2; count -= 2) {
-    const char* pair = DIGIT_PAIRS + 2 * (q % 100);
-    q /= 100;
-    *--end = pair[1];
-    *--end = pair[0];
+// The most decimals the integer path writes: 10^18 still fits 64 bits, and
+// so does a 32-bit integer times 10^9.
+constexpr int MAX_FIXED_DECIMALS = 18;
+constexpr int MAX_INTEGER_DECIMALS = 9;
+
+// n / 10^r for n below 2^63 and r from 1 to 19 by a multiplication:
+// floor(n * ceil(2^(64+b) / 10^r) / 2^(64+b)), b = floor(log2(10^r)), is exact
+// there (the error stays below n * 10^r / 2^(64+b) / 10^r < 1 / 10^r).
+struct Reciprocals {
+  std::uint64_t multiplier[20] = {};
+  int shift[20] = {};
+  constexpr Reciprocals() {
+    for (int r = 1; r < 20; ++r) {
+      int b = 0;
+      while (b < 63 && (std::uint64_t{2} << b) <= POWERS[r]) ++b;
+      multiplier[r] =
+          static_cast<std::uint64_t>((static_cast<unsigned __int128>(1) << (64 + b)) / POWERS[r] + 1);
+      shift[r] = b;
+    }
   }
-  if (count > 0) *--end = static_cast<char>('0' + q % 10);
+};
+constexpr Reciprocals RECIPROCALS;
+
+std::uint64_t divide_by_power(std::uint64_t n, int r) {
+  const unsigned __int128 product = static_cast<unsigned __int128>(n) * RECIPROCALS.multiplier[r];
+  return static_cast<std::uint64_t>(product >> 64) >> RECIPROCALS.shift[r];
 }
 
-// The most decimals the integer path writes: 10^18 still fits 64 bits.
-constexpr int MAX_FIXED_DECIMALS = 18;
+// Magnitudes below these (0.4 of the last decimal of a field with so many
+// decimals) round to zero in it, whatever their 16 digits.
+struct ZeroLimits {
+  double limit[MAX_FIXED_DECIMALS + 1] = {};
+  constexpr ZeroLimits() {
+    for (int d = 0; d <= MAX_FIXED_DECIMALS; ++d) limit[d] = 0.4 / static_cast<double>(POWERS[d]);
+  }
+};
+constexpr ZeroLimits ZERO_LIMITS;
 
 // Writes q / 10^decimals into `field` the way append_number does, for a value
-// that fits: spare blanks, the sign, the integer digits or a spare "0", then
-// the point and the decimals. nullptr when it does not fit.
+// that fits, filling the field's width from `out` right to left: the
+// decimals and the point, the integer digits (or a "0" in a spare position),
+// the sign, blanks. Returns the end of the field, or nullptr when the number
+// does not fit (what was written then does not count).
 char* put_fixed(std::uint64_t q, bool negative, const MaskField& field, char* out) {
-  const char sign = negative ? '-' : field.plusSign ? '+' : '\0';
-  const std::uint64_t scale = POWERS[field.decimals];
-  const std::uint64_t whole = q / scale;
-  const int places = whole == 0 ? 0 : digit_count(whole);
-  const int needed = places + (sign ? 1 : 0);
-  if (needed > field.intPositions) return nullptr;
-  const int spare = field.intPositions - needed;
-  const bool leadingZero = places == 0 && spare >= 1;
-  const int blanks = spare - (leadingZero ? 1 : 0);
-  std::memset(out, ' ', static_cast<std::size_t>(blanks));
-  out += blanks;
-  if (sign) *out++ = sign;
-  if (leadingZero) *out++ = '0';
-  put_digits(whole, places, out + places);
-  out += places;
+  char* const end = out + field.intPositions + (field.hasPoint ? 1 + field.decimals : 0);
+  char* at = end;
   if (field.hasPoint) {
-    *out++ = '.';
-    put_digits(q - whole * scale, field.decimals, out + field.decimals);
-    out += field.decimals;
+    int decimals = field.decimals;
+    for (; decimals >= 2; decimals -= 2) {
+      const char* pair = DIGIT_PAIRS + 2 * (q % 100);
+      q /= 100;
+      at -= 2;
+      at[0] = pair[0];
+      at[1] = pair[1];
+    }
+    if (decimals == 1) {
+      *--at = static_cast<char>('0' + q % 10);
+      q /= 10;
+    }
+    *--at = '.';
   }
-  return out;
+  const char sign = negative ? '-' : field.plusSign ? '+' : '\0';
+  int room = field.intPositions - (sign ? 1 : 0);  // positions left for digits
+  if (q == 0) {
+    if (room >= 1) {
+      *--at = '0';
+      --room;
+    }
+  } else {
+    for (; q != 0; q /= 10, --room) {
+      if (room <= 0) return nullptr;
+      *--at = static_cast<char>('0' + q % 10);
+    }
+  }
+  if (room < 0) return nullptr;
+  if (sign) *--at = sign;
+  while (at > out) *--at = ' ';
+  return end;
 }
 
 bool starts_field(std::string_view mask, std::size_t at) {
@@ -430,8 +468,7 @@ char* format_fixed(double value, const MaskField& field, char* out) {
   // half up on their own, as format_field does: never the binary value.
   std::uint64_t q = 0;
   const double magnitude = std::fabs(value);
-  // Far below half the last decimal, 16 digits cannot round up to it either.
-  if (magnitude >= 0.4 / static_cast<double>(POWERS[field.decimals])) {
+  if (magnitude >= ZERO_LIMITS.limit[field.decimals]) {
     std::uint64_t digits = 0;
     int exponent = 0;
     if (!exact_decimal(magnitude, digits, exponent)) return nullptr;
@@ -440,16 +477,16 @@ char* format_fixed(double value, const MaskField& field, char* out) {
       if (-dropped >= 20 || digits > UINT64_MAX / POWERS[-dropped]) return nullptr;
       q = digits * POWERS[-dropped];
     } else if (dropped < 20) {
-      q = digits / POWERS[dropped];
-      if (digits % POWERS[dropped] >= 5 * POWERS[dropped - 1]) ++q;
+      q = divide_by_power(digits, dropped);
+      if (digits - q * POWERS[dropped] >= 5 * POWERS[dropped - 1]) ++q;
     }  // else: even the first digit lies right of the first dropped place: zero
   }
   return put_fixed(q, value < 0, field, out);
 }
 
 char* format_fixed(std::int32_t value, const MaskField& field, char* out) {
-  if (field.decimals > MAX_FIXED_DECIMALS) return nullptr;
+  // 2^31 * 10^9 still fits 64 bits.
+  if (field.decimals > MAX_INTEGER_DECIMALS) return nullptr;
   const std::uint64_t magnitude = static_cast<std::uint64_t>(std::llabs(value));
-  if (magnitude > UINT64_MAX / POWERS[field.decimals]) return nullptr;
   return put_fixed(magnitude * POWERS[field.decimals], value < 0, field, out);
 }

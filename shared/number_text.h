@@ -82,7 +82,7 @@ constexpr int MAX_FIXED_TEXT = 24;
 /// the text. Returns nullptr, having written nothing that counts, when it
 /// cannot decide: a value that does not fit the field (an overflow form), one
 /// whose digits it cannot take exactly (beyond about 1E-7 to 9E18), or a field
-/// of more than 18 decimals. Throws RunError 6 for an infinite or undefined
-/// value, as to_digits does.
+/// of more than 18 decimals (9 for an integer). Throws RunError 6 for an
+/// infinite or undefined value, as to_digits does.
 char* format_fixed(double value, const MaskField& field, char* out);
 char* format_fixed(std::int32_t value, const MaskField& field, char* out);
