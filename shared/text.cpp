@@ -19,6 +19,7 @@ constexpr long EXPONENT_LIMIT = 100000;
 
 // Up to 15 digits and powers of ten up to 1E22 are exact in a double.
 constexpr int EXACT_DIGITS = 15;
+constexpr std::uint64_t EXACT_LIMIT = 1000000000000000;  // 10^15: 15 digits at most
 constexpr long EXACT_POWER = 22;
 constexpr double POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -56,28 +57,27 @@ bool plain_value(std::string_view text, double& value) {
   while (at < end && *at == ' ') ++at;
   const bool negative = at < end && *at == '-';
   if (at < end && (*at == '-' || *at == '+')) ++at;
+  // All digits go into the mantissa, leading zeros too (they add nothing);
+  // more than 19 could wrap it, and they are the scan's.
+  const char* start = at;
   std::uint64_t mantissa = 0;
-  int significant = 0;  // digits from the first that is not 0
-  int decimals = 0;
-  bool anyDigit = false;
-  bool hasPoint = false;
-  for (; at < end; ++at) {
-    const char c = *at;
-    if (is_digit(c)) {
-      anyDigit = true;
-      if (mantissa != 0 || c != '0') ++significant;
-      mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
-      if (hasPoint) ++decimals;
-    } else if (c == '.' && !hasPoint) {
-      hasPoint = true;
-    } else {
-      break;
+  for (; at < end && is_digit(*at); ++at) mantissa = mantissa * 10 + static_cast<unsigned>(*at - '0');
+  long digits = at - start;
+  long decimals = 0;
+  if (at < end && *at == '.') {
+    start = ++at;
+    for (; at < end && is_digit(*at); ++at) {
+      mantissa = mantissa * 10 + static_cast<unsigned>(*at - '0');
     }
+    decimals = at - start;
+    digits += decimals;
   }
   while (at < end && *at == ' ') ++at;
-  if (at != end || significant > EXACT_DIGITS || decimals > EXACT_POWER) return false;
-  if (!anyDigit) {
-    value = 0;
+  if (at != end || digits > MAX_SIGNIFICANT || mantissa >= EXACT_LIMIT || decimals > EXACT_POWER) {
+    return false;
+  }
+  if (digits == 0) {
+    value = 0;  // no digits: 0, without a sign
     return true;
   }
   value = static_cast<double>(mantissa) / POWERS_OF_TEN[decimals];
