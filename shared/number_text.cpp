@@ -46,6 +46,34 @@ struct Powers128 {
 };
 constexpr Powers128 POWERS_128_TABLE;
 constexpr const unsigned __int128* POWERS_128 = POWERS_128_TABLE.value;
+// The power of ten of the leading digit of m * 2^-k, for a 53-bit mantissa
+// m and 1 <= k <= MAX_SHIFT: t = floor((52 - k) log10(2)), or t + 1 when m
+// reaches the smallest mantissa whose value is 10^(t+1) or more. The floor is
+// (52 - k) * 78913 / 2^18, exact for exponents this small.
+constexpr int MAX_SHIFT = 126;
+struct LeadingPowers {
+  int power[MAX_SHIFT + 1] = {};
+  std::uint64_t next[MAX_SHIFT + 1] = {};  // least m with m * 2^-k >= 10^(power+1)
+  constexpr LeadingPowers() {
+    for (int k = 1; k <= MAX_SHIFT; ++k) {
+      const int t = (52 - k) * 78913 >> 18;
+      power[k] = t;
+      // 10^(t+1) * 2^k, rounded up to an integer mantissa.
+      unsigned __int128 limit = 0;
+      if (t + 1 >= 0) {
+        limit = POWERS_128[t + 1] << k;
+      } else {
+        const unsigned __int128 scale = static_cast<unsigned __int128>(1) << k;
+        const unsigned __int128 divisor = POWERS_128[-(t + 1)];
+        limit = (scale + divisor - 1) / divisor;
+      }
+      next[k] = limit >> 64 ? ~std::uint64_t{0} : static_cast<std::uint64_t>(limit);
+    }
+  }
+  int of(std::uint64_t m, int k) const { return power[k] + (m >= next[k] ? 1 : 0); }
+};
+constexpr LeadingPowers LEADING_POWERS;
+
 // The widest field a mask may hold.
 constexpr int MAX_FIELD_WIDTH = 24;
 // More missing positions than this switch an overflowing field to exponent form.
@@ -142,27 +170,16 @@ bool exact_decimal(double magnitude, std::uint64_t& digits, int& exponent) {
   }
 
   const int k = -q;
-  if (k >= 127) return false;
-  // The scale s that puts 16 digits before the point: with t the floor of
-  // (52 + q) * log10(2), m * 2^q lies in [10^t, 2 * 10^(t+1)), so 10^(15-t)
-  // gives 16 or 17 digits, and one step corrects the second case. The floor
-  // is taken as (52 + q) * 78913 / 2^18, exact for exponents this small.
-  int s = DOUBLE_DIGITS - 1 - ((52 + q) * 78913 >> 18);
-  for (int tries = 0; tries < 2; ++tries) {
-    if (s < 0 || s > MAX_EXACT_SCALE) return false;
-    const unsigned __int128 product = static_cast<unsigned __int128>(m) * POWERS_128[s];
-    std::uint64_t whole = static_cast<std::uint64_t>(product >> k);
-    if (whole >= POWERS[DOUBLE_DIGITS]) {
-      --s;  // the value has one integer digit more than the estimate
-      continue;
-    }
-    const unsigned __int128 rest = product - (static_cast<unsigned __int128>(whole) << k);
-    if (rest >= (static_cast<unsigned __int128>(1) << (k - 1))) ++whole;
-    digits = whole;
-    exponent = -s;
-    return true;
-  }
-  return false;
+  if (k > MAX_SHIFT) return false;
+  // The scale s that puts 16 digits before the point: 15 minus the power of
+  // ten of the leading digit, which the table gives exactly.
+  const int s = DOUBLE_DIGITS - 1 - LEADING_POWERS.of(m, k);
+  if (s < 0 || s > MAX_EXACT_SCALE) return false;
+  // m * 10^s / 2^k, rounded half up: the bit below the last kept one decides.
+  const unsigned __int128 product = static_cast<unsigned __int128>(m) * POWERS_128[s];
+  digits = static_cast<std::uint64_t>(((product >> (k - 1)) + 1) >> 1);
+  exponent = -s;
+  return true;
 }
 
 // The same as exact_decimal, into a DigitString.
@@ -252,46 +269,62 @@ struct ZeroLimits {
 };
 constexpr ZeroLimits ZERO_LIMITS;
 
+// Writes the `count` last decimal digits of x, leading zeros included, to end
+// just before `end`; x has no more digits than that. Digits go in groups of
+// eight, split into pairs that do not wait on one another.
+void put_digits(std::uint64_t x, int count, char* end) {
+  auto putPair = [](std::uint32_t pair, char* at) { std::memcpy(at, DIGIT_PAIRS + 2 * pair, 2); };
+  for (; count >= 8; count -= 8, end -= 8) {
+    const auto group = static_cast<std::uint32_t>(x % 100000000);
+    x /= 100000000;
+    const std::uint32_t high = group / 10000;
+    const std::uint32_t low = group % 10000;
+    putPair(high / 100, end - 8);
+    putPair(high % 100, end - 6);
+    putPair(low / 100, end - 4);
+    putPair(low % 100, end - 2);
+  }
+  auto rest = static_cast<std::uint32_t>(x);
+  for (; count >= 2; count -= 2, end -= 2) {
+    putPair(rest % 100, end - 2);
+    rest /= 100;
+  }
+  if (count == 1) end[-1] = static_cast<char>('0' + rest);
+}
+
+// Number of decimal digits of x, for x above 0: the bit length times log10(2)
+// by 1233 / 2^12 gives the count or one less.
+int digit_count_of_positive(std::uint64_t x) {
+  const int estimate = (64 - std::countl_zero(x)) * 1233 >> 12;
+  return estimate + (x >= POWERS[estimate] ? 1 : 0);
+}
+
+constexpr char BLANKS[MAX_FIXED_TEXT + 1] = "                        ";
+
 // Writes q / 10^decimals into `field` the way append_number does, for a value
-// that fits, filling the field's width from `out` right to left: the
-// decimals and the point, the integer digits (or a "0" in a spare position),
-// the sign, blanks. Returns the end of the field, or nullptr when the number
-// does not fit (what was written then does not count).
+// that fits: spare blanks, the sign, the integer digits (or a "0" in a spare
+// position), then the point and the decimals. Returns the end of the field,
+// or nullptr when the number does not fit (what was written then does not
+// count).
 char* put_fixed(std::uint64_t q, bool negative, const MaskField& field, char* out) {
-  char* const end = out + field.intPositions + (field.hasPoint ? 1 + field.decimals : 0);
-  char* at = end;
-  if (field.hasPoint) {
-    int decimals = field.decimals;
-    for (; decimals >= 2; decimals -= 2) {
-      const char* pair = DIGIT_PAIRS + 2 * (q % 100);
-      q /= 100;
-      at -= 2;
-      at[0] = pair[0];
-      at[1] = pair[1];
-    }
-    if (decimals == 1) {
-      *--at = static_cast<char>('0' + q % 10);
-      q /= 10;
-    }
-    *--at = '.';
-  }
+  const int decimals = field.decimals;
+  std::uint64_t whole = q;
+  if (decimals > 0) whole = q >> 63 ? q / POWERS[decimals] : divide_by_power(q, decimals);
   const char sign = negative ? '-' : field.plusSign ? '+' : '\0';
-  int room = field.intPositions - (sign ? 1 : 0);  // positions left for digits
-  if (q == 0) {
-    if (room >= 1) {
-      *--at = '0';
-      --room;
-    }
-  } else {
-    for (; q != 0; q /= 10, --room) {
-      if (room <= 0) return nullptr;
-      *--at = static_cast<char>('0' + q % 10);
-    }
+  const int places = whole == 0 ? 0 : digit_count_of_positive(whole);
+  const int needed = places + (sign ? 1 : 0);
+  if (needed > field.intPositions) return nullptr;
+  const bool leadingZero = places == 0 && needed < field.intPositions;
+  std::memcpy(out, BLANKS, MAX_FIXED_TEXT);
+  char* at = out + field.intPositions - needed - (leadingZero ? 1 : 0);
+  if (sign) *at++ = sign;
+  if (leadingZero) *at++ = '0';
+  put_digits(whole, places, at += places);
+  if (field.hasPoint) {
+    *at++ = '.';
+    put_digits(q - whole * POWERS[decimals], decimals, at += decimals);
   }
-  if (room < 0) return nullptr;
-  if (sign) *--at = sign;
-  while (at > out) *--at = ' ';
-  return end;
+  return at;
 }
 
 bool starts_field(std::string_view mask, std::size_t at) {
