@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "number_text.h"
@@ -100,6 +102,9 @@ constexpr std::string_view PACKED_CHARACTERS = " %+-.0123456789";  // in byte or
 constexpr std::uint64_t UNPACKED = std::uint64_t{1} << 63;
 // How many lines ahead the gathering of sorted lines asks for a line.
 constexpr std::size_t PREFETCH_DISTANCE = 16;
+// Below this many lines a half, a second thread costs more than it saves
+// (starting one takes about as long as sorting a few thousand entries).
+constexpr std::size_t PARALLEL_MINIMUM = 1 << 12;
 
 // The 4-bit code of each byte: 1 to 15 for the packed characters, -1 for others.
 struct PackCodes {
@@ -209,20 +214,40 @@ void sort_by_date(InputFile& from, OutputChannel& to) {
   }
   // Equal packed heads and unpacked keys fall back on the whole keys; equal
   // keys keep their input order, so that the order is the stable one.
-  std::sort(entries.begin(), entries.end(), [&store](const SortEntry& a, const SortEntry& b) {
+  const auto before = [&store](const SortEntry& a, const SortEntry& b) {
     if (((a.place | b.place) & UNPACKED) == 0 && a.head != b.head) return a.head < b.head;
     const std::uint64_t placeA = a.place & ~UNPACKED;
     const std::uint64_t placeB = b.place & ~UNPACKED;
     const int order = sort_key(store.line(placeA)).compare(sort_key(store.line(placeB)));
     return order != 0 ? order < 0 : placeA < placeB;
-  });
+  };
+  // The two halves are sorted at once, the first on a thread of its own when
+  // one can be had, and merged as the lines are written.
+  const std::size_t half = entries.size() / 2;
+  const auto middle = entries.begin() + static_cast<std::ptrdiff_t>(half);
+  std::thread first;
+  if (half >= PARALLEL_MINIMUM && std::thread::hardware_concurrency() > 1) {
+    try {
+      first = std::thread([&] { std::sort(entries.begin(), middle, before); });
+    } catch (const std::system_error&) {
+      // No thread: both halves are sorted here.
+    }
+  }
+  if (!first.joinable()) std::sort(entries.begin(), middle, before);
+  std::sort(middle, entries.end(), before);
+  if (first.joinable()) first.join();
   // The lines are gathered in an order unrelated to memory: each is asked
   // for from memory a few lines ahead, so that its wait overlaps the writing.
-  for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (i + PREFETCH_DISTANCE < entries.size()) {
-      store.prefetch(entries[i + PREFETCH_DISTANCE].place & ~UNPACKED);
+  std::size_t a = 0;
+  std::size_t b = half;
+  const std::size_t end = entries.size();
+  while (a < half || b < end) {
+    const bool fromFirst = b == end || (a < half && !before(entries[b], entries[a]));
+    const std::size_t taken = fromFirst ? a++ : b++;
+    if (fromFirst ? a + PREFETCH_DISTANCE < half : b + PREFETCH_DISTANCE < end) {
+      store.prefetch(entries[taken + PREFETCH_DISTANCE].place & ~UNPACKED);
     }
-    to.write_text(store.line(entries[i].place & ~UNPACKED), Ending::END_LINE);
+    to.write_text(store.line(entries[taken].place & ~UNPACKED), Ending::END_LINE);
   }
 }
 
