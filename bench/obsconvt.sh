@@ -6,6 +6,8 @@
 # character on, the order the .POS file needs. Prints the medians of paired
 # runs (ours, then the reference, taken in turn), the median of their ratios
 # and the peak memory of both.
+# obsconvt sorts on two threads; under taskset -c 0 the whole benchmark runs
+# on one processor, which gives the one-thread figure.
 # Usage: bench/obsconvt.sh [observations] [runs] [path to obsconvt]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -36,5 +38,6 @@ report ours "obsconvt"
 report sort "sort reference"
 ratio ours sort "obsconvt/sort"
 awk -v kb="$(median_of ours kb)" -v tmp="$tmpBytes" 'BEGIN {
-  printf "peak memory: %.2f of the .TMP size (bound: 1.3 times it plus 8 MB, %d KB)\n",
-         kb * 1024 / tmp, (1.3 * tmp + 8 * 1048576) / 1024 }'
+  bound = (1.3 * tmp + 8 * 1048576) / 1024
+  printf "peak memory: %.2f of the .TMP size, %s the bound of 1.3 times it plus 8 MB (%d KB)\n",
+         kb * 1024 / tmp, kb <= bound ? "within" : "BEYOND", bound }'
