@@ -37,6 +37,8 @@ constexpr std::uint64_t POWERS[20] = {1ULL,
                                       1000000000000000000ULL,
                                       10000000000000000000ULL};
 constexpr int MAX_EXACT_SCALE = 22;  // m * 10^22 < 2^53 * 2^74 fits 128 bits
+
+// The powers of ten up to the largest scale as 128-bit numbers.
 struct Powers128 {
   unsigned __int128 value[MAX_EXACT_SCALE + 1];
   constexpr Powers128() : value() {
@@ -46,6 +48,7 @@ struct Powers128 {
 };
 constexpr Powers128 POWERS_128_TABLE;
 constexpr const unsigned __int128* POWERS_128 = POWERS_128_TABLE.value;
+
 // The power of ten of the leading digit of m * 2^-k, for a 53-bit mantissa
 // m and 1 <= k <= MAX_SHIFT: t = floor((52 - k) log10(2)), or t + 1 when m
 // reaches the smallest mantissa whose value is 10^(t+1) or more. The floor is
