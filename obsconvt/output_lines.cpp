@@ -222,7 +222,8 @@ void sort_by_date(InputFile& from, OutputChannel& to) {
     return order != 0 ? order < 0 : placeA < placeB;
   };
   // The two halves are sorted at once, the first on a thread of its own when
-  // one can be had, and merged as the lines are written.
+  // one can be had, and merged as the lines are written. Nothing between the
+  // start of the thread and the join can throw.
   const std::size_t half = entries.size() / 2;
   const auto middle = entries.begin() + static_cast<std::ptrdiff_t>(half);
   std::thread first;
