@@ -1,32 +1,43 @@
 #!/usr/bin/env bash
-# Converts a long observation file (default one million optical observations:
-# the optical lines of the sample 433.neo repeated, then its radar section) and
-# prints the time and peak memory of obsconvt against a reference: a stable
-# C-locale sort of the same lines from their second character on.
-# Usage: bench/obsconvt.sh [observations] [path to obsconvt]
+# Converts a long observation export (default one million optical observations
+# with dates, positions, residuals and observatory codes drawn at random, see
+# make_observations.awk) and compares obsconvt with a reference: a stable,
+# one-thread C-locale sort of obsconvt's own .TMP file from the second
+# character on, the order the .POS file needs. Prints the medians of paired
+# runs (ours, then the reference, taken in turn), the median of their ratios
+# and the peak memory of both.
+# obsconvt sorts on two threads; under taskset -c 0 the whole benchmark runs
+# on one processor, which gives the one-thread figure.
+# Usage: bench/obsconvt.sh [observations] [runs] [path to obsconvt]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/measure.sh
 count=${1:-1000000}
-program=$(realpath "${2:-build/native/obsconvt/obsconvt}")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+runs=${2:-5}
+program=$(realpath "${3:-build/native/obsconvt/obsconvt}")
 mkdir -p "$work/CFG" "$work/USERDATA"
 cp examples/suite/CFG/* "$work/CFG/"
+awk -v n="$count" -v seed=1 -f bench/make_observations.awk \
+  examples/suite/CFG/OBSCODES.DIS examples/suite/USERDATA/433.neo > "$work/USERDATA/big.neo"
 
-awk -v n="$count" 'BEGIN { RS = "\r\n" }
-  NR <= 7 { printf "%s\r\n", $0; next }
-  /^!/ { radar = 1 }
-  radar { tail[++t] = $0; next }
-  { optical[++o] = $0 }
-  END { for (i = 0; i < n; i++) printf "%s\r\n", optical[i % o + 1]
-        for (i = 1; i <= t; i++) printf "%s\r\n", tail[i] }' \
-  examples/suite/USERDATA/433.neo > "$work/USERDATA/big.neo"
-
-measure() { /usr/bin/time -f "%e %M" "$@" 2>&1 >/dev/null | tail -n 1; }
 cd "$work/USERDATA"
-read -r ours oursKb < <(measure sh -c "printf 'big.neo\nbig\nYT' | '$program'")
-read -r ref refKb < <(measure env LC_ALL=C sort -s -k1.2 big.neo -o sorted.txt)
-echo "observations: $count  .POS lines: $(wc -l < big.POS)"
-echo "obsconvt: ${ours} s, peak ${oursKb} KB"
-echo "sort reference: ${ref} s, peak ${refKb} KB"
-awk -v a="$ours" -v b="$ref" 'BEGIN { printf "time ratio obsconvt/sort: %.2f\n", a / b }'
+# The reference sorts the very .TMP file obsconvt writes: a directory in place
+# of the .TP2 file stops the run after the pass and leaves its .TMP behind.
+mkdir keep.TP2
+"$program" big.neo keep --discard --tt > /dev/null 2>&1 || true
+rmdir keep.TP2
+mv keep.TMP reference.TMP
+
+for ((i = 0; i < runs; i++)); do
+  measure ours "$program" big.neo big --discard --tt
+  measure sort env LC_ALL=C sort -s -k1.2 --parallel=1 reference.TMP -o sorted.txt
+done
+tmpBytes=$(wc -c < reference.TMP)
+echo "observations: $count  .POS lines: $(wc -l < big.POS)  .TMP: $((tmpBytes / 1024)) KB"
+report ours "obsconvt"
+report sort "sort reference"
+ratio ours sort "obsconvt/sort"
+awk -v kb="$(median_of ours kb)" -v tmp="$tmpBytes" 'BEGIN {
+  bound = (1.3 * tmp + 8 * 1048576) / 1024
+  printf "peak memory: %.2f of the .TMP size, %s the bound of 1.3 times it plus 8 MB (%d KB)\n",
+         kb * 1024 / tmp, kb <= bound ? "within" : "BEYOND", bound }'

@@ -1,25 +1,43 @@
 #!/usr/bin/env bash
-# Converts a long state-vector file (default one million lines, the sample flyby
-# repeated) and prints the time and peak memory of stvconv against a reference:
-# awk reading the same lines and printing four fixed-point numbers each.
-# Usage: bench/stvconv.sh [lines] [path to stvconv]
+# Converts a long state-vector file (default one million lines with dates,
+# positions and velocities drawn at random, see make_state_vectors.awk) and
+# compares stvconv with two references: gawk reading the same lines and
+# printing the same four numbers a line (the Julian Date from the calendar
+# date, the three positions in millions of km, as fixed-point numbers), and a
+# plain cp of the input. Prints the medians of paired runs (ours and the
+# references taken in turn), the medians of the ratios and the peak memory.
+# Usage: bench/stvconv.sh [lines] [runs] [path to stvconv]
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source bench/measure.sh
 lines=${1:-1000000}
-program=$(realpath "${2:-build/native/stvconv/stvconv}")
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+runs=${2:-5}
+program=$(realpath "${3:-build/native/stvconv/stvconv}")
+awk=$(command -v gawk || command -v awk)
+awk -v n="$lines" -v seed=1 -f bench/make_state_vectors.awk > "$work/big.txt"
 
-awk -v n="$lines" 'BEGIN { RS = "\r\n" } { a[NR] = $0 } END {
-  for (i = 0; i < n; i++) printf "%s\r\n", a[i % NR + 1] }' \
-  examples/suite/USERDATA/trackstar-flyby.txt > "$work/big.txt"
+cat > "$work/reference.awk" <<'EOF'
+BEGIN { split("Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec", names, " ")
+        for (i = 1; i <= 12; i++) month[names[i]] = i }
+{
+  split($4, hms, ":")
+  y = $1; m = month[$2]; d = $3 + hms[1] / 24 + hms[2] / 1440 + hms[3] / 86400
+  if (m <= 2) { y--; m += 12 }
+  a = int(y / 100)
+  jd = int(365.25 * (y + 4716)) + int(30.6001 * (m + 1)) + d + 2 - a + int(a / 4) - 1524.5
+  printf "%16.8f %12.10f %12.10f %12.10f\r\n", jd, $5 / 1e6, $6 / 1e6, $7 / 1e6
+}
+EOF
 
-seconds() { /usr/bin/time -f "%e %M" "$@" 2>&1 >/dev/null | tail -n 1; }
 cd "$work"
-read -r ours oursKb < <(seconds sh -c "printf 'big.txt\nbig\n' | '$program'")
-read -r ref refKb < <(seconds awk '{ printf "%16.8f %12.10f %12.10f %12.10f\r\n",
-  $2, $5 / 1e6, $6 / 1e6, $7 / 1e6 }' big.txt)
-echo "lines: $lines  .POS lines: $(wc -l < big.POS)"
-echo "stvconv: ${ours} s, peak ${oursKb} KB"
-echo "awk reference: ${ref} s, peak ${refKb} KB"
-awk -v a="$ours" -v b="$ref" 'BEGIN { printf "time ratio stvconv/awk: %.2f\n", a / b }'
+for ((i = 0; i < runs; i++)); do
+  measure ours "$program" big.txt big
+  measure awk sh -c "\"$awk\" -f reference.awk big.txt > reference.POS"
+  measure cp cp big.txt copy.txt
+done
+echo "lines: $lines  .POS lines: $(wc -l < big.POS)  input: $(($(wc -c < big.txt) / 1024)) KB"
+report ours "stvconv"
+report awk "$(basename "$awk") reference"
+report cp "cp of the input"
+ratio ours awk "stvconv/$(basename "$awk")"
+ratio ours cp "stvconv/cp"

@@ -1,9 +1,18 @@
 // The observatory table: loading and code lookup.
 #include "observatory_table.h"
 
+#include <cstdint>
+
 namespace {
 
 constexpr std::string_view DEFAULT_CODE = "500";  // the geocentre
+
+// The three bytes of a code as one number, for the index.
+std::uint32_t code_key(std::string_view code) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(code[0])) << 16 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(code[1])) << 8 |
+         static_cast<unsigned char>(code[2]);
+}
 
 }  // namespace
 
@@ -16,13 +25,14 @@ void ObservatoryTable::load(InputFile& file) {
     observatory.site3 = file.read_number_field();
     const int index = static_cast<int>(entries_.size());
     if (equal(observatory.code, DEFAULT_CODE)) defaultEntry_ = index;
-    firstIndex_.try_emplace(std::string(observatory.code.view()), index);
+    firstIndex_.try_emplace(code_key(observatory.code), index);
     entries_.push_back(observatory);
   }
 }
 
 int ObservatoryTable::find_entry(std::string_view code) const {
-  const auto found = firstIndex_.find(std::string(code));
+  if (code.size() != CODE_LENGTH) return defaultEntry_;
+  const auto found = firstIndex_.find(code_key(code));
   return found == firstIndex_.end() ? defaultEntry_ : found->second;
 }
 

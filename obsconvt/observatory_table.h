@@ -1,6 +1,8 @@
 // The observatory table: three site constants for each observatory code.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -9,9 +11,12 @@
 #include "input_file.h"
 #include "text.h"
 
+/// Characters of an observatory code.
+constexpr std::size_t CODE_LENGTH = 3;
+
 /// One observatory: its 3-character code and its site constants in file order.
 struct Observatory {
-  FixedText<3> code;
+  FixedText<CODE_LENGTH> code;
   double site1 = 0;
   double site2 = 0;
   double site3 = 0;
@@ -40,7 +45,8 @@ class ObservatoryTable {
 
  private:
   std::vector<Observatory> entries_;
-  // Code -> index of its first entry: the same answer as a scan in file order.
-  std::unordered_map<std::string, int> firstIndex_;
+  // Code (its three bytes as one number) -> index of its first entry: the
+  // same answer as a scan in file order.
+  std::unordered_map<std::uint32_t, int> firstIndex_;
   int defaultEntry_ = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <bit>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -516,3 +517,141 @@ TEST(FormatField, AppendsOnlyTheField) {
 }
 
 }  // namespace
+
+// format_fixed's text, or "undecided" when it leaves the value to format_field.
+template <typename Number>
+std::string fixed_text(Number value, const MaskField& field) {
+  char text[MAX_FIXED_TEXT];
+  const char* end = format_fixed(value, field, text);
+  return end ? std::string(text, static_cast<std::size_t>(end - text)) : "undecided";
+}
+
+std::string general_text(double value, const MaskField& field) {
+  std::string text;
+  format_field(to_digits(value), field, text);
+  return text;
+}
+
+TEST(FormatFixed, RoundsTheSixteenDigitsNotTheBinaryValue) {
+  struct Row {
+    const char* mask;
+    double value;
+    const char* expected;
+  };
+  const Row rows[] = {
+      // 1.23456749999999959577... has the 16 digits 1.234567500000000, which
+      // round half up to 1.234568; the binary value itself would give 1.234567.
+      {"#.######", 1.2345674999999996, "1.234568"},
+      {"########.######", 2453019.7500004997, " 2453019.750001"},  // ...7500004996545
+      {"###.#######", 12.345678949999996, " 12.3456790"},          // ...678949999996377
+      {"+##.######", -45.123456499999996, "-45.123457"},
+      {"##.######", 0.12345649999999996, " 0.123457"},  // 0.12345649999999995516
+      {"#.##", 2.675, "2.68"},                           // 2.67499999999999982236
+      {"#.#", 0.15, "0.2"},                              // 0.14999999999999999445
+      {"##.##", 9.996, "10.00"},                         // the carry makes a new digit
+      {"#.##", -0.001, "-.00"},                          // "-" kept, no spare for the "0"
+      {"##.##", -0.001, "-0.00"},
+      {"#.##", 0.0049, "0.00"},
+      {".##", 0.5, ".50"},
+      {"+##", 0.0, " +0"},
+      {"######", 3.0, "     3"},
+      {"##.", 5.5, " 6."},
+      {"#.##", -0.0, "0.00"},
+      {"#.##########", 0.0421, "0.0421000000"},
+      {"#.##########", -0.0421, "-.0421000000"},
+      {"####.#########", -0.001234567, "  -0.001234567"},
+      {"##.#####", 1e-9, " 0.00000"},  // below the exact range, far below half a decimal
+
+      {"#.##################", 0.1, "0.100000000000000000"},  // 18 decimals
+      // Left to format_field: overflow forms, values past the exact range,
+      // fields with more decimals than 64 bits hold.
+      {"#.##", -1.5, "undecided"},
+      {"###.##", 1234.5, "undecided"},
+      {"##", 1e19, "undecided"},
+      {"#.#########", 1e-8, "undecided"},
+      {"##.#######", 5e-8, "undecided"},  // near half the last decimal
+      {"#.###################", 0.1, "undecided"},  // 19 decimals
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << '"' << row.mask << "\" " << row.value);
+    const PictureMask mask(row.mask);
+    EXPECT_EQ(row.expected, fixed_text(row.value, mask.field(0)));
+    if (std::string_view(row.expected) != "undecided") {
+      EXPECT_EQ(row.expected, general_text(row.value, mask.field(0)));
+    }
+  }
+}
+
+TEST(FormatFixed, IntegersAndUndefinedValues) {
+  const PictureMask number("######");
+  const PictureMask decimals("###.##");
+  EXPECT_EQ("     4", fixed_text(std::int32_t{4}, number.field(0)));
+  EXPECT_EQ("   -45", fixed_text(std::int32_t{-45}, number.field(0)));
+  EXPECT_EQ("  3.00", fixed_text(std::int32_t{3}, decimals.field(0)));
+  EXPECT_EQ("undecided", fixed_text(std::int32_t{-2147483647 - 1}, number.field(0)));
+  char text[MAX_FIXED_TEXT];
+  for (const double value : {HUGE_VAL, -HUGE_VAL, std::nan("")}) {
+    try {
+      format_fixed(value, number.field(0), text);
+      ADD_FAILURE() << value << " was written";
+    } catch (const RunError& error) {
+      EXPECT_EQ(6, error.number());
+    }
+  }
+}
+
+TEST(FormatFixed, AgreesWithTheGeneralPath) {
+  // Every field of the masks in use, and a few more shapes.
+  const char* const masks[] = {
+      "########.###### ",      "###.####### ",           "+##.###### ",
+      "###.## ",               "##.###### ###.#####",    "####.######### ",
+      " ##.#### ",             " ##.##### ###.####",     "###### ",
+      " ###.###",              "#######.######## #.##########", ".###",
+      "+.##",                  "##",                     "#.##################",
+  };
+  std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.0, 9.9999999999999999e-1};
+  for (int i = 0; i < 50000; ++i) {
+    // Doubles of every binary exponent from about 1E-10 to 1E12, and decimal
+    // values that lie at or next to a half of the last decimal of a field.
+    const std::uint64_t bits = next() & ~(std::uint64_t{0xFFF} << 52);
+    const std::uint64_t exponent = 1023 - 34 + next() % 75;
+    const double spread = std::bit_cast<double>(bits | (exponent << 52));
+    values.push_back(next() % 2 ? spread : -spread);
+    const double half = (static_cast<double>(next() % 2000000000) + 0.5) / 1e6;
+    values.push_back(half);
+    values.push_back(std::nextafter(half, 0.0));
+    values.push_back(-std::nextafter(half, 1e9));
+  }
+  int decided = 0;
+  for (const char* maskText : masks) {
+    const PictureMask mask(maskText);
+    for (int f = 0; f < mask.field_count(); ++f) {
+      for (const double value : values) {
+        const std::string fast = fixed_text(value, mask.field(f));
+        const std::string general = general_text(value, mask.field(f));
+        if (fast == "undecided") {
+          // Only an overflow form or a value outside the exact range.
+          const double magnitude = std::fabs(value);
+          if (general[0] != '%' && !(magnitude < 2e-7 || magnitude > 9e18)) {
+            ADD_FAILURE() << '"' << maskText << "\" " << value << ": undecided for " << general;
+            return;
+          }
+        } else if (fast != general) {
+          ADD_FAILURE() << '"' << maskText << "\" " << value << ": " << fast << " against "
+                        << general;
+          return;
+        } else {
+          ++decided;
+        }
+      }
+    }
+  }
+  EXPECT_GT(decided, 0);
+}

@@ -1,7 +1,16 @@
 // The text writer: statements of items on the console or an output file.
 #include "output.h"
 
+#include <algorithm>
+
 #include "run_error.h"
+
+namespace {
+
+// Room on the stack for a masked item with the literal texts around it.
+constexpr std::size_t SHORT_ITEM = 128;
+
+}  // namespace
 
 OutputChannel::OutputChannel(ByteSink& sink, bool isConsole, std::string_view lineEnd)
     : sink_(sink),
@@ -49,35 +58,50 @@ void OutputChannel::write_int16(std::int16_t value, Ending ending, CodePlace whe
 
 void OutputChannel::write_int32(std::int32_t value, Ending ending, CodePlace where) {
   if (mask_) {
-    write_number(to_digits(value), {}, ending, where);
+    write_masked(value, ending, where);
   } else {
-    write_number(DigitString(), free_form_text(value), ending, where);
+    write_free_form(free_form_text(value), ending, where);
   }
 }
 
 void OutputChannel::write_double(double value, Ending ending, CodePlace where) {
   if (mask_) {
-    write_number(to_digits(value), {}, ending, where);
+    write_masked(value, ending, where);
   } else {
-    write_number(DigitString(), free_form_text(value), ending, where);
+    write_free_form(free_form_text(value), ending, where);
   }
 }
 
-void OutputChannel::write_number(const DigitString& number, std::string_view freeForm,
-                                 Ending ending, CodePlace where) {
-  if (!mask_) {
-    fit(freeForm.size(), where);
-    put(freeForm, where);
-    finish(ending, where);
-    return;
-  }
+void OutputChannel::write_free_form(std::string_view text, Ending ending, CodePlace where) {
+  fit(text.size(), where);
+  put(text, where);
+  finish(ending, where);
+}
+
+template <typename Number>
+void OutputChannel::write_masked(Number value, Ending ending, CodePlace where) {
   // The item goes into the field at the cursor; the literal text after it is
-  // written at once, up to the next field or the end of the mask.
-  scratch_.clear();
-  if (cursor_ == 0) scratch_ += mask_->literal(0);
-  format_field(number, mask_->field(cursor_), scratch_);
-  scratch_ += mask_->literal(cursor_ + 1);
-  cursor_ = cursor_ + 1 == mask_->field_count() ? 0 : cursor_ + 1;
+  // written at once, up to the next field or the end of the mask. All of it
+  // reaches the sink in one piece.
+  const std::string_view before = cursor_ == 0 ? mask_->literal(0) : std::string_view();
+  const std::string_view after = mask_->literal(cursor_ + 1);
+  const MaskField& field = mask_->field(cursor_);
+  const int next = cursor_ + 1 == mask_->field_count() ? 0 : cursor_ + 1;
+  char text[SHORT_ITEM];
+  if (before.size() + MAX_FIXED_TEXT + after.size() <= sizeof text) {
+    char* end = std::copy(before.begin(), before.end(), text);
+    if ((end = format_fixed(value, field, end)) != nullptr) {
+      end = std::copy(after.begin(), after.end(), end);
+      cursor_ = next;
+      put(std::string_view(text, static_cast<std::size_t>(end - text)), where);
+      finish(ending, where);
+      return;
+    }
+  }
+  scratch_.assign(before);
+  format_field(to_digits(value), field, scratch_);
+  scratch_ += after;
+  cursor_ = next;
   put(scratch_, where);
   finish(ending, where);
 }

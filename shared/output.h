@@ -72,8 +72,9 @@ class OutputChannel {
   void put(std::string_view bytes, CodePlace where);
   void line_end(CodePlace where);
   void fit(std::size_t length, CodePlace where);
-  void write_number(const DigitString& number, std::string_view freeForm, Ending ending,
-                    CodePlace where);
+  void write_free_form(std::string_view text, Ending ending, CodePlace where);
+  template <typename Number>
+  void write_masked(Number value, Ending ending, CodePlace where);
   void finish(Ending ending, CodePlace where);
 
   ByteSink& sink_;

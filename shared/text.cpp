@@ -19,6 +19,7 @@ constexpr long EXPONENT_LIMIT = 100000;
 
 // Up to 15 digits and powers of ten up to 1E22 are exact in a double.
 constexpr int EXACT_DIGITS = 15;
+constexpr std::uint64_t EXACT_LIMIT = 1000000000000000;  // 10^15: 15 digits at most
 constexpr long EXACT_POWER = 22;
 constexpr double POWERS_OF_TEN[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                     1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
@@ -45,6 +46,44 @@ class Scanner {
   std::string_view text_;
   std::size_t position_ = 0;
 };
+
+// The value of a plain decimal text, the common case, in one pass: blanks,
+// an optional sign, digits with at most one point, blanks, and no more
+// digits than the exact division below takes. It gives what the general scan
+// gives for such a text; false for any other text, left to that scan.
+bool plain_value(std::string_view text, double& value) {
+  const char* at = text.data();
+  const char* const end = at + text.size();
+  while (at < end && *at == ' ') ++at;
+  const bool negative = at < end && *at == '-';
+  if (at < end && (*at == '-' || *at == '+')) ++at;
+  // All digits go into the mantissa, leading zeros too (they add nothing);
+  // more than 19 could wrap it, and they are the scan's.
+  const char* start = at;
+  std::uint64_t mantissa = 0;
+  for (; at < end && is_digit(*at); ++at) mantissa = mantissa * 10 + static_cast<unsigned>(*at - '0');
+  long digits = at - start;
+  long decimals = 0;
+  if (at < end && *at == '.') {
+    start = ++at;
+    for (; at < end && is_digit(*at); ++at) {
+      mantissa = mantissa * 10 + static_cast<unsigned>(*at - '0');
+    }
+    decimals = at - start;
+    digits += decimals;
+  }
+  while (at < end && *at == ' ') ++at;
+  if (at != end || digits > MAX_SIGNIFICANT || mantissa >= EXACT_LIMIT || decimals > EXACT_POWER) {
+    return false;
+  }
+  if (digits == 0) {
+    value = 0;  // no digits: 0, without a sign
+    return true;
+  }
+  value = static_cast<double>(mantissa) / POWERS_OF_TEN[decimals];
+  if (negative) value = -value;
+  return true;
+}
 
 }  // namespace
 
@@ -75,6 +114,12 @@ std::string upper(std::string_view text) {
 }
 
 double numeric_value(std::string_view text) {
+  double value = 0;
+  if (plain_value(text, value)) return value;
+  return numeric_value_by_scan(text);
+}
+
+double numeric_value_by_scan(std::string_view text) {
   Scanner in(text);
   bool negative = false;
   if (in.peek() == '+' || in.peek() == '-') {

@@ -47,3 +47,6 @@ class FixedText {
 /// Throws RunError 6 beyond the double range, 13 for a type character that
 /// cannot follow the number ("%", "&", "@").
 double numeric_value(std::string_view text);
+/// The same by the general scan alone: the slow way, which numeric_value
+/// takes for every text that is not a plain decimal number.
+double numeric_value_by_scan(std::string_view text);

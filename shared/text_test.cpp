@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cfloat>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "error_number_for_tests.h"
 #include "run_error.h"
@@ -223,6 +226,46 @@ TEST(NumericValue, AtMostNineteenSignificantDigitsCount) {
   // Digits past the 19th still count for the magnitude.
   EXPECT_EQ(1.234567890123456789e23, numeric_value("123456789012345678901234"));
   EXPECT_EQ(0.1, numeric_value("0.1000000000000000000000000001"));
+}
+
+TEST(NumericValue, PlainTextsAgreeWithTheGeneralScan) {
+  // Plain decimal texts take a shortcut; the general scan is the reference,
+  // bit for bit, the sign of a zero included.
+  std::vector<std::string> texts = {
+      "-0.000", "-0", "+0.", "-", "+.", " . ", "  -0.346", "29.4132   ", "06",
+      "123456789012345",         // 15 significant digits
+      "1234567890123456",        // 16: the general scan
+      "0.0000000000000000000001",   // 22 decimals
+      "0.00000000000000000000001",  // 23: the general scan
+      "000000000000000000000000000001.5", "-9.99999999999999", "1 2", "5%", "1E3",
+  };
+  std::uint64_t state = 0x853C49E6748FEA9BULL;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  for (int i = 0; i < 100000; ++i) {
+    std::string text(next() % 3, ' ');
+    if (next() % 3 == 0) text += next() % 2 ? '-' : '+';
+    const int digits = static_cast<int>(next() % 18);
+    const int point = static_cast<int>(next() % (digits + 2)) - 1;  // -1: no point
+    for (int j = 0; j < digits; ++j) {
+      if (j == point) text += '.';
+      text += static_cast<char>('0' + (j == 0 && next() % 4 == 0 ? 0 : next() % 10));
+    }
+    text.append(next() % 3, ' ');
+    texts.push_back(text);
+  }
+  for (const std::string& text : texts) {
+    const double fast = numeric_value(text);
+    const double general = numeric_value_by_scan(text);
+    if (std::bit_cast<std::uint64_t>(fast) != std::bit_cast<std::uint64_t>(general)) {
+      ADD_FAILURE() << '"' << text << "\": " << fast << " against " << general;
+      break;
+    }
+  }
 }
 
 TEST(NumericValue, Failures) {

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs both benchmarks at 10^4, 10^5 and 10^6 items and prints, for each
+# size, the medians, the ratios and the time per item, so that the growth can
+# be read off: linear for the conversion, n log n for the sort.
+# Usage: bench/scale.sh [runs] [build directory]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+runs=${1:-5}
+build=${2:-build/native}
+
+seconds_of() { awk -v label="$1" '$1 == label ":" { print $2 }'; }
+ratio_of() { awk '/^time ratio/ { print $NF }' | paste -sd' '; }
+
+printf "%-9s %8s %10s %10s %12s   %s\n" program items ours_s ref_s ours_ns/item "ratios"
+for n in 10000 100000 1000000; do
+  out=$(bash bench/obsconvt.sh "$n" "$runs" "$build/obsconvt/obsconvt")
+  ours=$(seconds_of obsconvt <<< "$out")
+  ref=$(awk '/^sort reference:/ { print $3 }' <<< "$out")
+  printf "%-9s %8d %10s %10s %12.0f   %s\n" obsconvt "$n" "$ours" "$ref" \
+    "$(awk -v s="$ours" -v n="$n" 'BEGIN { print s / n * 1e9 }')" "$(ratio_of <<< "$out")"
+done
+for n in 10000 100000 1000000; do
+  out=$(bash bench/stvconv.sh "$n" "$runs" "$build/stvconv/stvconv")
+  ours=$(seconds_of stvconv <<< "$out")
+  ref=$(awk '/reference:/ { print $3 }' <<< "$out")
+  printf "%-9s %8d %10s %10s %12.0f   %s\n" stvconv "$n" "$ours" "$ref" \
+    "$(awk -v s="$ours" -v n="$n" 'BEGIN { print s / n * 1e9 }')" "$(ratio_of <<< "$out")"
+done
