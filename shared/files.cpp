@@ -45,10 +45,13 @@ class FileSink : public ByteSink {
 
   void write_out(WritableFile& file, CodePlace where) {
     // What could not be written is dropped, so that a failed block is not
-    // tried again when the file is closed on the way out.
-    std::string block;
-    block.swap(buffer_);
-    if (!block.empty()) file.write(block, where);
+    // tried again when the file is closed on the way out. The buffer keeps
+    // its memory for the next block.
+    struct Emptied {
+      std::string& buffer;
+      ~Emptied() { buffer.clear(); }
+    } emptied{buffer_};
+    if (!buffer_.empty()) file.write(buffer_, where);
   }
 
   std::unique_ptr<WritableFile> file_;
