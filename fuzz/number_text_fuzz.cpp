@@ -16,7 +16,10 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "number_text.h"
+#include "decimal_digits.h"
+#include "digit_expansion.h"
+#include "free_form.h"
+#include "picture_mask.h"
 #include "output.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "number_text.h"
+#include "picture_mask.h"
 
 namespace {
 

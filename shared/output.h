@@ -6,7 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "number_text.h"
+#include "free_form.h"
+#include "picture_mask.h"
 #include "run_error.h"
 
 /// Where a channel's bytes go.
