@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "table_files.h"
+#include "numeric_value.h"
 #include "text.h"
 #include "tool_error.h"
 

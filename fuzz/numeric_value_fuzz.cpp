@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fuzz_support.h"
+#include "numeric_value.h"
 #include "text.h"
 
 namespace {

@@ -10,6 +10,7 @@
 #include "fuzz_support.h"
 #include "julian_date.h"
 #include "stvconv.h"
+#include "numeric_value.h"
 #include "text.h"
 
 namespace {

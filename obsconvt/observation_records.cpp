@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "julian_date.h"
+#include "numeric_value.h"
 #include "run_error.h"
 
 namespace {

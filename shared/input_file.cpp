@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "run_error.h"
+#include "numeric_value.h"
 #include "text.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "file_kind.h"
 #include "files.h"
 #include "julian_date.h"
+#include "numeric_value.h"
 #include "text.h"
 
 namespace stvconv {
