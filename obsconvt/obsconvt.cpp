@@ -9,7 +9,9 @@
 #include "file_kind.h"
 #include "files.h"
 #include "observation_records.h"
+#include "date_sort.h"
 #include "output_lines.h"
+#include "pos_file.h"
 #include "platform.h"
 #include "text.h"
 
