@@ -28,35 +28,36 @@ const Masks& masks() {
 // Column from which the accuracy of a radar line is written.
 constexpr int RADAR_ACCURACY_COLUMN = 40;
 
+// One statement of a single number through `mask`, ended without a line end.
+// A failure is reported at the caller's place.
+void write_in_mask(OutputChannel& channel, const PictureMask& mask, double value,
+                   CodePlace where = CodePlace::here()) {
+  channel.set_mask(mask);
+  channel.write_double(value, Ending::CONTINUE, where);
+  channel.end_statement();
+}
+
 }  // namespace
 
 void write_optical_lines(const OpticalRecord& record, double quality, const Observatory& site,
                          OutputChannel& tmp, OutputChannel& residuals) {
   const Masks& m = masks();
-  tmp.set_mask(m.jd);
-  tmp.write_double(record.jd, Ending::CONTINUE);
-  tmp.end_statement();
+  write_in_mask(tmp, m.jd, record.jd);
 
   residuals.set_mask(m.residualNumber);
   residuals.write_int32(record.number, Ending::CONTINUE);
   residuals.write_double(record.jd, Ending::CONTINUE);
   residuals.end_statement();
 
-  tmp.set_mask(m.ra);
-  tmp.write_double(record.ra, Ending::CONTINUE);
-  tmp.end_statement();
+  write_in_mask(tmp, m.ra, record.ra);
 
   residuals.set_mask(m.residual);
   residuals.write_double(record.raResidual, Ending::CONTINUE);
   residuals.write_double(record.decResidual, Ending::END_LINE);
 
-  tmp.set_mask(m.dec);
-  tmp.write_double(record.dec, Ending::CONTINUE);
-  tmp.end_statement();
+  write_in_mask(tmp, m.dec, record.dec);
 
-  tmp.set_mask(m.quality);
-  tmp.write_double(quality, Ending::CONTINUE);
-  tmp.end_statement();
+  write_in_mask(tmp, m.quality, quality);
 
   tmp.set_mask(m.sites);
   tmp.write_double(site.site1, Ending::CONTINUE);
@@ -67,14 +68,10 @@ void write_optical_lines(const OpticalRecord& record, double quality, const Obse
 void write_radar_line(const RadarRecord& record, const Observatory& station1,
                       const Observatory& station2, OutputChannel& tmp) {
   const Masks& m = masks();
-  tmp.set_mask(m.jd);
-  tmp.write_double(record.jd, Ending::CONTINUE);
-  tmp.end_statement();
+  write_in_mask(tmp, m.jd, record.jd);
 
   // Negated, so that a radar line tells itself from an optical one.
-  tmp.set_mask(m.radarValue);
-  tmp.write_double(-record.value, Ending::CONTINUE);
-  tmp.end_statement();
+  write_in_mask(tmp, m.radarValue, -record.value);
 
   if (record.kind == RadarKind::RANGE) {
     tmp.write_text(" 0", Ending::CONTINUE);
@@ -85,9 +82,7 @@ void write_radar_line(const RadarRecord& record, const Observatory& station1,
   tmp.write_text("", Ending::CONTINUE);
   tmp.end_statement();
 
-  tmp.set_mask(m.radarAccuracy);
-  tmp.write_double(record.scaledAccuracy, Ending::CONTINUE);
-  tmp.end_statement();
+  write_in_mask(tmp, m.radarAccuracy, record.scaledAccuracy);
 
   tmp.set_mask(m.sites);
   tmp.write_double(station1.site1, Ending::CONTINUE);

@@ -57,14 +57,15 @@ void OutputChannel::write_int16(std::int16_t value, Ending ending, CodePlace whe
 }
 
 void OutputChannel::write_int32(std::int32_t value, Ending ending, CodePlace where) {
-  if (mask_) {
-    write_masked(value, ending, where);
-  } else {
-    write_free_form(free_form_text(value), ending, where);
-  }
+  write_number(value, ending, where);
 }
 
 void OutputChannel::write_double(double value, Ending ending, CodePlace where) {
+  write_number(value, ending, where);
+}
+
+template <typename Number>
+void OutputChannel::write_number(Number value, Ending ending, CodePlace where) {
   if (mask_) {
     write_masked(value, ending, where);
   } else {

@@ -73,6 +73,8 @@ class OutputChannel {
   void put(std::string_view bytes, CodePlace where);
   void line_end(CodePlace where);
   void fit(std::size_t length, CodePlace where);
+  template <typename Number>
+  void write_number(Number value, Ending ending, CodePlace where);
   void write_free_form(std::string_view text, Ending ending, CodePlace where);
   template <typename Number>
   void write_masked(Number value, Ending ending, CodePlace where);
