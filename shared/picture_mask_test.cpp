@@ -18,15 +18,6 @@
 
 namespace {
 
-DigitString make_digits(std::string_view digits, int exponent, bool negative = false) {
-  DigitString number;
-  number.negative = negative;
-  number.count = static_cast<int>(digits.size());
-  for (std::size_t i = 0; i < digits.size(); ++i) number.digits[i] = digits[i];
-  number.exponent = exponent;
-  return number;
-}
-
 // What a file statement writes for one number under `mask`.
 std::string masked(std::string_view mask, double value) {
   StringSink sink;
