@@ -298,6 +298,6 @@ void run_obsconvt(Channels& files, const CommandLine& command) {
   console().write_text("", Ending::END_LINE);
   write_report(console(), sums);
 
-  files.delete_files(tempName);
-  files.delete_files(sortedName);
+  files.delete_file(tempName);
+  files.delete_file(sortedName);
 }

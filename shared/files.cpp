@@ -143,7 +143,7 @@ void Channels::close_all(CodePlace where) {
   if (failure) throw *failure;
 }
 
-void Channels::delete_files(const std::string& name, CodePlace where) {
+void Channels::delete_file(const std::string& name, CodePlace where) {
   system_.delete_file(name, where);
 }
 

@@ -221,7 +221,7 @@ TEST(Channels, FailureAddressIsThePlaceOfTheStep) {
   // clang-format off
   const auto a = failure_of([&] { files.open_input(1, "a.neo"); }); const RunError atA(0);
   const auto b = failure_of([&] { files.open_input(1, "b.neo"); }); const RunError atB(0);
-  const auto c = failure_of([&] { files.delete_files("c.TMP"); }); const RunError atC(0);
+  const auto c = failure_of([&] { files.delete_file("c.TMP"); }); const RunError atC(0);
   // clang-format on
   ASSERT_TRUE(a && b && c);
   EXPECT_EQ(atA.address(), a->address());
@@ -344,7 +344,7 @@ TEST_F(SystemChannelsTest, DetailNamesTheFileAndTheReason) {
   const std::optional<RunError> create = failure_of([&] { files.open_output(2, noDir); });
   ASSERT_TRUE(create);
   EXPECT_EQ("cannot create '" + noDir + "': no such directory", create->detail());
-  const std::optional<RunError> remove = failure_of([&] { files.delete_files(missing); });
+  const std::optional<RunError> remove = failure_of([&] { files.delete_file(missing); });
   ASSERT_TRUE(remove);
   EXPECT_EQ("cannot delete '" + missing + "': no such file", remove->detail());
 }

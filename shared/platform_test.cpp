@@ -169,19 +169,19 @@ TEST_F(PlatformTest, EnvValueRefusesBadNames) {
   }
 }
 
-TEST_F(PlatformTest, DeleteFilesDeletesExactlyTheNamedFile) {
+TEST_F(PlatformTest, DeleteFileDeletesExactlyTheNamedFile) {
   write_file(dir / "x.tmp", "x");
   write_file(dir / "a1.tmp", "1");
   write_file(dir / "a2.tmp", "2");
 
-  files.delete_files(in_dir("x.tmp"));
+  files.delete_file(in_dir("x.tmp"));
   EXPECT_FALSE(fs::exists(dir / "x.tmp"));
-  EXPECT_EQ(53, error_number([&] { files.delete_files(in_dir("x.tmp")); }));
+  EXPECT_EQ(53, error_number([&] { files.delete_file(in_dir("x.tmp")); }));
 
   // Wildcards are ordinary characters: no file has these names.
-  EXPECT_EQ(53, error_number([&] { files.delete_files(in_dir("a*.tmp")); }));
-  EXPECT_EQ(53, error_number([&] { files.delete_files(in_dir("a?.tmp")); }));
-  EXPECT_EQ(53, error_number([&] { files.delete_files(in_dir("*")); }));
+  EXPECT_EQ(53, error_number([&] { files.delete_file(in_dir("a*.tmp")); }));
+  EXPECT_EQ(53, error_number([&] { files.delete_file(in_dir("a?.tmp")); }));
+  EXPECT_EQ(53, error_number([&] { files.delete_file(in_dir("*")); }));
   EXPECT_TRUE(fs::exists(dir / "a1.tmp"));
   EXPECT_TRUE(fs::exists(dir / "a2.tmp"));
   EXPECT_TRUE(fs::exists(dir / "alpha.txt"));
