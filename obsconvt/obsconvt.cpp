@@ -138,7 +138,7 @@ void refuse_other_formats(InputFile& input, const std::string& inputName) {
   }
 }
 
-// Decodes, judges and writes one optical observation.
+// Decodes one optical observation, rejects it when poor and writes its lines.
 void convert_optical(std::string_view line, const OpticalLayout& layout,
                      std::int32_t& observationNumber, const ConversionSettings& settings,
                      OutputChannel& tmp, OutputChannel& residuals, ResidualSums& sums) {
@@ -146,7 +146,7 @@ void convert_optical(std::string_view line, const OpticalLayout& layout,
   OpticalRecord record = decode_optical(line, observationNumber, settings.scale, *settings.offsets,
                                         observatories, layout);
   const double quality = quality_figure(record);
-  judge(record, quality, settings.discardPoor);
+  reject_if_poor(record, quality, settings.discardPoor);
   write_optical_lines(record, quality, observatories.entry(record.station), tmp, residuals);
   sums.add(record);
 }

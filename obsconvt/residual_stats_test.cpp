@@ -22,7 +22,7 @@ TEST(QualityFigure, RootMeanSquareOfTheAccuracies) {
   EXPECT_EQ(0.0, quality_figure(with_accuracies(0, 0)));
 }
 
-TEST(Judge, RejectsOnlyWhenDiscardingByNegatingTheDate) {
+TEST(RejectIfPoor, RejectsOnlyWhenDiscardingByNegatingTheDate) {
   struct Row {
     const char* what;
     bool discardPoor;
@@ -44,7 +44,7 @@ TEST(Judge, RejectsOnlyWhenDiscardingByNegatingTheDate) {
     OpticalRecord record = with_accuracies(row.ra, row.dec);
     record.selected = static_cast<std::int16_t>(row.selected);
     record.jd = 2453019.75;
-    judge(record, quality_figure(record), row.discardPoor);
+    reject_if_poor(record, quality_figure(record), row.discardPoor);
     EXPECT_EQ(row.rejected ? -2453019.75 : 2453019.75, record.jd);
   }
 }
