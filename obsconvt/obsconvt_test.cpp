@@ -8,12 +8,12 @@
 #include <set>
 #include <string>
 
-#include "error_number_for_tests.h"
 #include "fake_file_system.h"
 #include "platform.h"
 #include "program.h"
 #include "run_error.h"
 #include "scripted_console_for_tests.h"
+#include "thrown_error_for_tests.h"
 
 namespace {
 
@@ -191,7 +191,7 @@ TEST(ConvertObservations, HeaderCutShortIsInputPastEnd) {
   };
   for (const std::string& content : contents) {
     SCOPED_TRACE(content);
-    EXPECT_EQ(INPUT_PAST_END, error_number([&] { convert(content, false); }));
+    EXPECT_EQ(INPUT_PAST_END, thrown_error_number([&] { convert(content, false); }));
   }
 }
 

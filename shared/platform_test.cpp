@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "error_number_for_tests.h"
 #include "file_system.h"
 #include "files.h"
 #include "run_error.h"
+#include "thrown_error_for_tests.h"
 
 namespace fs = std::filesystem;
 
@@ -165,7 +165,7 @@ TEST_F(PlatformTest, EnvValueRefusesBadNames) {
   const char* const names[] = {"", " ", "A B", "SHAREDTEST_VALUE ", " PATH", "A=B", "=", "=C:"};
   for (const char* name : names) {
     SCOPED_TRACE(testing::Message() << '"' << name << '"');
-    EXPECT_EQ(5, error_number([&] { env_value(*system, name); }));
+    EXPECT_EQ(5, thrown_error_number([&] { env_value(*system, name); }));
   }
 }
 
@@ -176,17 +176,17 @@ TEST_F(PlatformTest, DeleteFileDeletesExactlyTheNamedFile) {
 
   files.delete_file(in_dir("x.tmp"));
   EXPECT_FALSE(fs::exists(dir / "x.tmp"));
-  EXPECT_EQ(53, error_number([&] { files.delete_file(in_dir("x.tmp")); }));
+  EXPECT_EQ(53, thrown_error_number([&] { files.delete_file(in_dir("x.tmp")); }));
 
   // Wildcards are ordinary characters: no file has these names.
-  EXPECT_EQ(53, error_number([&] { files.delete_file(in_dir("a*.tmp")); }));
-  EXPECT_EQ(53, error_number([&] { files.delete_file(in_dir("a?.tmp")); }));
-  EXPECT_EQ(53, error_number([&] { files.delete_file(in_dir("*")); }));
+  EXPECT_EQ(53, thrown_error_number([&] { files.delete_file(in_dir("a*.tmp")); }));
+  EXPECT_EQ(53, thrown_error_number([&] { files.delete_file(in_dir("a?.tmp")); }));
+  EXPECT_EQ(53, thrown_error_number([&] { files.delete_file(in_dir("*")); }));
   EXPECT_TRUE(fs::exists(dir / "a1.tmp"));
   EXPECT_TRUE(fs::exists(dir / "a2.tmp"));
   EXPECT_TRUE(fs::exists(dir / "alpha.txt"));
 
-  EXPECT_EQ(53, error_number([&] { platform::delete_file(in_dir("x.tmp")); }));
+  EXPECT_EQ(53, thrown_error_number([&] { platform::delete_file(in_dir("x.tmp")); }));
   platform::delete_file(in_dir("a1.tmp"));
   EXPECT_FALSE(fs::exists(dir / "a1.tmp"));
   EXPECT_TRUE(fs::exists(dir / "a2.tmp"));
@@ -237,24 +237,25 @@ TEST_F(PlatformTest, OpenFailuresGiveTheirErrorNumbers) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.path);
     const std::string name = in_dir(fs::path(row.path).make_preferred());
-    EXPECT_EQ(row.inputError, error_number([&] { files.open_input(1, name); }));
+    EXPECT_EQ(row.inputError, thrown_error_number([&] { files.open_input(1, name); }));
     EXPECT_EQ(row.inputError,
-              error_number([&] { platform::close_file(platform::open_for_reading(name)); }));
-    EXPECT_EQ(row.outputError, error_number([&] { files.open_output(2, name); }));
+              thrown_error_number([&] { platform::close_file(platform::open_for_reading(name)); }));
+    EXPECT_EQ(row.outputError, thrown_error_number([&] { files.open_output(2, name); }));
     files.close_all();
-    EXPECT_EQ(row.outputError,
-              error_number([&] { platform::close_file(platform::create_for_writing(name)); }));
+    EXPECT_EQ(row.outputError, thrown_error_number([&] {
+                platform::close_file(platform::create_for_writing(name));
+              }));
   }
 }
 
 TEST_F(PlatformTest, NamesThatCannotNameAFile) {
   // An empty answer names no file to read, on every system; a 0x00 would
   // cut the name short, so that two names could open the same file.
-  EXPECT_EQ(53, error_number([&] { files.open_input(1, ""); }));
-  EXPECT_EQ(53,
-            error_number([&] { files.open_input(1, in_dir("alpha.txt") + std::string(1, '\0')); }));
-  EXPECT_EQ(
-      75, error_number([&] { files.open_output(2, in_dir("new") + std::string(1, '\0') + "x"); }));
+  EXPECT_EQ(53, thrown_error_number([&] { files.open_input(1, ""); }));
+  EXPECT_EQ(53, thrown_error_number(
+                    [&] { files.open_input(1, in_dir("alpha.txt") + std::string(1, '\0')); }));
+  EXPECT_EQ(75, thrown_error_number(
+                    [&] { files.open_output(2, in_dir("new") + std::string(1, '\0') + "x"); }));
   files.close_all();
   EXPECT_FALSE(fs::exists(in_dir("new")));
 }

@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "error_number_for_tests.h"
 #include "run_error.h"
+#include "thrown_error_for_tests.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ TEST(Substring, BadArgumentsAreIllegalFunctionCalls) {
   const Row rows[] = {{0, 1}, {-1, 1}, {1, -1}, {5, -1}, {20, -1}, {0, 0}};
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.start << " " << row.length);
-    EXPECT_EQ(5, error_number([&] { substring("ABC", row.start, row.length); }));
+    EXPECT_EQ(5, thrown_error_number([&] { substring("ABC", row.start, row.length); }));
   }
 }
 
@@ -56,8 +56,8 @@ TEST(LeftAndRight, TakeAtMostTheWholeText) {
   EXPECT_EQ("ABC", right("ABC", 10));
   EXPECT_EQ("", right("ABC", 0));
   EXPECT_EQ("", right("", 2));
-  EXPECT_EQ(5, error_number([] { left("ABC", -1); }));
-  EXPECT_EQ(5, error_number([] { right("ABC", -1); }));
+  EXPECT_EQ(5, thrown_error_number([] { left("ABC", -1); }));
+  EXPECT_EQ(5, thrown_error_number([] { right("ABC", -1); }));
 }
 
 TEST(Upper, ChangesOnlyTheLettersAToZ) {
@@ -249,7 +249,7 @@ TEST(NumericValue, Failures) {
   // clang-format on
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
-    EXPECT_EQ(row.error, error_number([&] { numeric_value(row.text); }));
+    EXPECT_EQ(row.error, thrown_error_number([&] { numeric_value(row.text); }));
   }
 }
 
