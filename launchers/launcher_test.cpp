@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "error_number.h"
+#include "error_message.h"
 #include "fake_launcher_system.h"
 
 namespace {
@@ -445,7 +445,7 @@ TEST(Launcher, SecondLauncherFailsUnderItsOwnCaption) {
   EXPECT_EQ(7u, lines_of(system.files[D_CONFIG]).size());
 }
 
-TEST(ErrorNumber, WindowsCodesToNumbersShown) {
+TEST(MessageNumber, WindowsCodesToNumbersShown) {
   struct Row {
     std::uint32_t windowsCode;
     int number;
@@ -498,7 +498,7 @@ TEST(ErrorNumber, WindowsCodesToNumbersShown) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.windowsCode);
-    EXPECT_EQ(row.number, error_number(row.windowsCode));
+    EXPECT_EQ(row.number, message_number(row.windowsCode));
   }
   EXPECT_EQ("Error  53", error_message(53));
   EXPECT_EQ("Error  241", error_message(241));
