@@ -115,12 +115,8 @@ TEST(ConvertObservations, MissingLinesAreInputPastEnd) {
     OutputChannel tmp(tmpSink, false, FILE_LINE_END);
     OutputChannel residuals(residualSink, false, FILE_LINE_END);
     InputFile input(row.content);
-    try {
-      convert_observations(input, tmp, residuals, settings);
-      ADD_FAILURE() << "no error";
-    } catch (const RunError& error) {
-      EXPECT_EQ(INPUT_PAST_END, error.number());
-    }
+    EXPECT_EQ(INPUT_PAST_END,
+              thrown_error_number([&] { convert_observations(input, tmp, residuals, settings); }));
     EXPECT_EQ(row.tmpBefore, tmpSink.text);
   }
 }

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "run_error.h"
+#include "thrown_error_for_tests.h"
 
 namespace {
 
@@ -166,12 +167,8 @@ TEST(OpticalRecord, FieldThatIsNoNumberEndsTheRun) {
   const TimeScaleTable none = offsets("", 0);
   const std::string line = line_with(193, {{26, "15.25%"}});
   std::int32_t number = 3;
-  try {
-    decode_optical(line, number, TimeScale::UT, none, table);
-    ADD_FAILURE() << "no error";
-  } catch (const RunError& error) {
-    EXPECT_EQ(TYPE_MISMATCH, error.number());
-  }
+  EXPECT_EQ(TYPE_MISMATCH,
+            thrown_error_number([&] { decode_optical(line, number, TimeScale::UT, none, table); }));
 }
 
 // The radar lines of the 433 Eros file.

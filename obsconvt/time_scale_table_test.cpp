@@ -6,6 +6,7 @@
 #include <string>
 
 #include "run_error.h"
+#include "thrown_error_for_tests.h"
 
 namespace {
 
@@ -69,12 +70,7 @@ TEST(TimeScaleTable, FileEndingInsideARecordIsInputPastEnd) {
   const char* contents[] = {"2457754.5  37\r\n\r\n", "2457754.5  37\r\n2457204.5"};
   for (const char* content : contents) {
     SCOPED_TRACE(content);
-    try {
-      table_of(content, 0);
-      ADD_FAILURE() << "no error";
-    } catch (const RunError& error) {
-      EXPECT_EQ(INPUT_PAST_END, error.number());
-    }
+    EXPECT_EQ(INPUT_PAST_END, thrown_error_number([&] { table_of(content, 0); }));
   }
 }
 

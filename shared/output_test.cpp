@@ -12,6 +12,7 @@
 
 #include "files.h"
 #include "run_error.h"
+#include "thrown_error_for_tests.h"
 
 namespace {
 
@@ -97,12 +98,7 @@ TEST_F(OutputTest, MaskLastsForOneStatementOnly) {
 
 TEST_F(OutputTest, TextUnderAMaskIsATypeMismatch) {
   file.set_mask("###");
-  try {
-    file.write_text("A", Ending::CONTINUE);
-    FAIL() << "text was accepted under a mask";
-  } catch (const RunError& error) {
-    EXPECT_EQ(13, error.number());
-  }
+  EXPECT_EQ(13, thrown_error_number([&] { file.write_text("A", Ending::CONTINUE); }));
 }
 
 TEST_F(OutputTest, TabToInAFileLine) {
