@@ -32,10 +32,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   stvconv::StateRecord record;
   record.month = monthBefore;
-  const int error = fuzz::error_of([&] { stvconv::decode_line(line, record); });
+  const int error = thrown_error_number([&] { stvconv::decode_line(line, record); });
   // The fields one by one, by the layout.
   stvconv::StateRecord expected;
-  const int fieldError = fuzz::error_of([&] {
+  const int fieldError = thrown_error_number([&] {
     expected.year = field(line, 1, 4);
     expected.month = monthBefore;
     const FixedText<3> name(substring(line, 6, 3));
