@@ -5,7 +5,7 @@
 
 std::string masked_rows(std::string_view mask, const std::vector<std::pair<double, double>>& rows) {
   StringSink sink;
-  OutputChannel file(sink, false, TABLE_LINE_END);
+  OutputChannel file = OutputChannel::for_file(sink, TABLE_LINE_END);
   const PictureMask picture(mask);
   for (const auto& [date, value] : rows) {
     file.set_mask(picture);

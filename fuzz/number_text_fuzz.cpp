@@ -221,7 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // Through the writer: literal, field, literal up to the next field.
   StringSink sink;
-  OutputChannel file(sink, false, "\r\n");
+  OutputChannel file = OutputChannel::for_file(sink, "\r\n");
   file.set_mask(*mask);
   file.write_double(value, Ending::END_LINE);
   std::string field;

@@ -53,8 +53,8 @@ Pass convert(const std::string& content, bool discardPoor,
 
   Pass pass;
   InputFile input(content);
-  OutputChannel tmp(pass.tmp, false, FILE_LINE_END);
-  OutputChannel residuals(pass.residuals, false, FILE_LINE_END);
+  OutputChannel tmp = OutputChannel::for_file(pass.tmp, FILE_LINE_END);
+  OutputChannel residuals = OutputChannel::for_file(pass.residuals, FILE_LINE_END);
   pass.sums = convert_observations(input, tmp, residuals, settings);
   return pass;
 }
@@ -112,8 +112,8 @@ TEST(ConvertObservations, MissingLinesAreInputPastEnd) {
     settings.observatories = &observatories;
     settings.offsets = &offsets;
     StringSink tmpSink, residualSink;
-    OutputChannel tmp(tmpSink, false, FILE_LINE_END);
-    OutputChannel residuals(residualSink, false, FILE_LINE_END);
+    OutputChannel tmp = OutputChannel::for_file(tmpSink, FILE_LINE_END);
+    OutputChannel residuals = OutputChannel::for_file(residualSink, FILE_LINE_END);
     InputFile input(row.content);
     EXPECT_EQ(INPUT_PAST_END,
               thrown_error_number([&] { convert_observations(input, tmp, residuals, settings); }));

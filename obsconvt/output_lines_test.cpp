@@ -12,8 +12,8 @@ constexpr std::string_view FILE_LINE_END = "\r\n";
 // Two file channels collecting their bytes.
 struct Files {
   StringSink tmpSink, residualSink;
-  OutputChannel tmp{tmpSink, false, FILE_LINE_END};
-  OutputChannel residuals{residualSink, false, FILE_LINE_END};
+  OutputChannel tmp = OutputChannel::for_file(tmpSink, FILE_LINE_END);
+  OutputChannel residuals = OutputChannel::for_file(residualSink, FILE_LINE_END);
 };
 
 Observatory site(double site1, double site2, double site3) {
@@ -132,7 +132,7 @@ TEST(RadarLine, WideValueShiftsTheKindButNotTheAccuracy) {
 std::string sorted(const std::string& content) {
   InputFile from(content);
   StringSink sink;
-  OutputChannel to(sink, false, FILE_LINE_END);
+  OutputChannel to = OutputChannel::for_file(sink, FILE_LINE_END);
   sort_by_date(from, to);
   return sink.text;
 }
@@ -160,7 +160,7 @@ TEST(SortByDate, ComparesPlainBytes) {
 std::string pos_file(const std::string& sortedContent, TimeScale scale) {
   InputFile from(sortedContent);
   StringSink sink;
-  OutputChannel pos(sink, false, FILE_LINE_END);
+  OutputChannel pos = OutputChannel::for_file(sink, FILE_LINE_END);
   write_pos_file(from, pos, "433", scale);
   return sink.text;
 }

@@ -59,7 +59,7 @@ OpticalRecord with_residuals(double jd, double ra, double dec) {
 
 std::string report_of(const ResidualSums& sums) {
   StringSink sink;
-  OutputChannel screen(sink, true, "\n");
+  OutputChannel screen = OutputChannel::for_console(sink, "\n");
   write_report(screen, sums);
   return sink.text;
 }

@@ -72,7 +72,8 @@ bool answer_item(std::string_view line, std::string& item) {
 }  // namespace
 
 OutputChannel& console() {
-  static OutputChannel channel(console_sink(), true, platform::CONSOLE_LINE_END);
+  static OutputChannel channel =
+      OutputChannel::for_console(console_sink(), platform::CONSOLE_LINE_END);
   return channel;
 }
 

@@ -66,7 +66,7 @@ struct Channels::Input {
 
 struct Channels::Output {
   explicit Output(std::unique_ptr<WritableFile> file)
-      : sink(std::move(file)), channel(sink, false, FILE_LINE_END) {}
+      : sink(std::move(file)), channel(OutputChannel::for_file(sink, FILE_LINE_END)) {}
   FileSink sink;
   OutputChannel channel;
 };

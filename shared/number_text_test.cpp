@@ -47,7 +47,7 @@ DigitString make_digits(std::string_view digits, int exponent, bool negative = f
 // What a file statement writes for one number under `mask`.
 std::string masked(std::string_view mask, double value) {
   StringSink sink;
-  OutputChannel file(sink, false, "\r\n");
+  OutputChannel file = OutputChannel::for_file(sink, "\r\n");
   file.set_mask(mask);
   file.write_double(value, Ending::CONTINUE);
   file.end_statement();
@@ -56,7 +56,7 @@ std::string masked(std::string_view mask, double value) {
 
 std::string masked_int32(std::string_view mask, std::int32_t value) {
   StringSink sink;
-  OutputChannel file(sink, false, "\r\n");
+  OutputChannel file = OutputChannel::for_file(sink, "\r\n");
   file.set_mask(mask);
   file.write_int32(value, Ending::CONTINUE);
   file.end_statement();
@@ -332,7 +332,7 @@ TEST(PictureMask, WorkedCases) {
 
 TEST(PictureMask, TwoItemsInOneStatement) {
   StringSink sink;
-  OutputChannel file(sink, false, "\r\n");
+  OutputChannel file = OutputChannel::for_file(sink, "\r\n");
   file.set_mask(" ###.###");
   file.write_double(-12.345, Ending::CONTINUE);
   file.write_double(4.5, Ending::CONTINUE);
@@ -346,7 +346,7 @@ TEST(PictureMask, IntegerItems) {
   EXPECT_EQ("  3.00", masked_int32("###.##", 3));
 
   StringSink sink;
-  OutputChannel file(sink, false, "\r\n");
+  OutputChannel file = OutputChannel::for_file(sink, "\r\n");
   file.set_mask("######");
   file.write_int16(-32768, Ending::CONTINUE);
   file.end_statement();
@@ -479,7 +479,7 @@ TEST(PictureMask, BadMasksAreIllegalFunctionCalls) {
     EXPECT_EQ(5, error_number_of_mask(mask));
 
     StringSink sink;
-    OutputChannel file(sink, false, "\r\n");
+    OutputChannel file = OutputChannel::for_file(sink, "\r\n");
     try {
       file.set_mask(mask);
       ADD_FAILURE() << "set_mask accepted the mask";

@@ -22,8 +22,8 @@ class OutputTest : public testing::Test {
  protected:
   StringSink fileSink;
   StringSink consoleSink;
-  OutputChannel file{fileSink, false, "\r\n"};
-  OutputChannel console{consoleSink, true, "\n"};
+  OutputChannel file = OutputChannel::for_file(fileSink, "\r\n");
+  OutputChannel console = OutputChannel::for_console(consoleSink, "\n");
 };
 
 TEST_F(OutputTest, ContinueKeepsTheLineOpenAcrossStatements) {
@@ -123,7 +123,7 @@ TEST_F(OutputTest, TabToInAFileLine) {
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "column " << row.column << ", tab_to " << row.n);
     StringSink sink;
-    OutputChannel channel(sink, false, "\r\n");
+    OutputChannel channel = OutputChannel::for_file(sink, "\r\n");
     channel.write_text(std::string(row.column, 'x'), Ending::CONTINUE);
     channel.tab_to(row.n);
     std::string expected = std::string(row.column, 'x') + row.expected;
@@ -155,7 +155,7 @@ TEST_F(OutputTest, TabToOnTheConsoleTakesColumnsModuloEighty) {
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "column " << row.column << ", tab_to " << row.n);
     StringSink sink;
-    OutputChannel channel(sink, true, "\n");
+    OutputChannel channel = OutputChannel::for_console(sink, "\n");
     channel.write_text(std::string(row.column, 'x'), Ending::CONTINUE);
     channel.tab_to(row.n);
     std::string expected = std::string(row.column, 'x') + std::string(row.blanksBefore, ' ');
@@ -194,7 +194,7 @@ TEST_F(OutputTest, ConsoleBreaksTheLineBeforeAnItemThatDoesNotFit) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     StringSink sink;
-    OutputChannel channel(sink, true, "\n");
+    OutputChannel channel = OutputChannel::for_console(sink, "\n");
     channel.write_text(std::string(row.column, 'x'), Ending::CONTINUE);
     row.write(channel);
     const std::string item = row.item;

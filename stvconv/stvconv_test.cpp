@@ -20,7 +20,7 @@ const std::string WORKED_LINE =
 
 std::string file_text(void (*write)(OutputChannel&, const StateRecord&), const StateRecord& r) {
   StringSink sink;
-  OutputChannel file(sink, false, "\r\n");
+  OutputChannel file = OutputChannel::for_file(sink, "\r\n");
   write(file, r);
   return sink.text;
 }
@@ -98,7 +98,7 @@ TEST(PosFile, HeaderBodyAndEnd) {
             file_text(write_pos_line, record));
 
   StringSink sink;
-  OutputChannel file(sink, false, "\r\n");
+  OutputChannel file = OutputChannel::for_file(sink, "\r\n");
   write_pos_header(file);
   write_pos_end(file);
   EXPECT_EQ(
@@ -117,7 +117,7 @@ TEST(StartStateFile, FiveLines) {
   record.vy = 0.00677813712345678;  // 15 significant digits below 0.1: exponent form
   record.vz = 2;
   StringSink sink;
-  OutputChannel file(sink, false, "\r\n");
+  OutputChannel file = OutputChannel::for_file(sink, "\r\n");
   write_start_state(file, record, "flyby");
   EXPECT_EQ(
       " 92453079.75 \r\n"
