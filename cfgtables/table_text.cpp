@@ -2,6 +2,7 @@
 #include "table_text.h"
 
 #include "output.h"
+#include "string_sink.h"
 
 std::string masked_rows(std::string_view mask, const std::vector<std::pair<double, double>>& rows) {
   StringSink sink;

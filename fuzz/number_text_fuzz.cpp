@@ -18,6 +18,7 @@
 #include "fuzz_support.h"
 #include "number_text.h"
 #include "output.h"
+#include "string_sink.h"
 
 namespace {
 

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "string_sink.h"
+
 namespace {
 
 constexpr std::string_view FILE_LINE_END = "\r\n";

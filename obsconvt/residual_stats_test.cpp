@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "string_sink.h"
+
 namespace {
 
 OpticalRecord with_accuracies(double ra, double dec) {

@@ -12,6 +12,7 @@
 
 #include "output.h"
 #include "run_error.h"
+#include "string_sink.h"
 
 namespace {
 

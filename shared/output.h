@@ -22,13 +22,6 @@ class ByteSink {
   }
 };
 
-/// A sink that collects the bytes in a string, for tests.
-class StringSink : public ByteSink {
- public:
-  void put(std::string_view bytes) override { text.append(bytes); }
-  std::string text;
-};
-
 /// How an item ends: the line stays open, or the line end follows.
 enum class Ending { CONTINUE, END_LINE };
 

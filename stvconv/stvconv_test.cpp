@@ -9,6 +9,7 @@
 #include "platform.h"
 #include "program.h"
 #include "scripted_console_for_tests.h"
+#include "string_sink.h"
 
 namespace stvconv {
 namespace {
