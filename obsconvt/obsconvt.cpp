@@ -35,11 +35,11 @@ bool file_here(FileSystem& system, std::string_view name) {
   return equal(upper(system.find_file(std::string(name))), name);
 }
 
-// The program's own file, OBSCONVT.EXE, and on POSIX systems, where programs
-// carry no extension, OBSCONVT too; the empty text when it is not here.
+// The program's own file, OBSCONVT.EXE, and where programs carry no extension
+// (POSIX), OBSCONVT too; the empty text when it is not here.
 std::string_view program_file_here(FileSystem& system) {
   if (file_here(system, PROGRAM_FILE)) return PROGRAM_FILE;
-  if (platform::PATH_SEPARATOR == '/' && file_here(system, POSIX_PROGRAM_FILE)) {
+  if (!platform::PROGRAMS_HAVE_EXTENSIONS && file_here(system, POSIX_PROGRAM_FILE)) {
     return POSIX_PROGRAM_FILE;
   }
   return {};

@@ -18,6 +18,9 @@ namespace platform {
 extern const char PATH_SEPARATOR;
 /// The console's line end: LF on POSIX, CR LF on Windows.
 extern const std::string_view CONSOLE_LINE_END;
+/// True where a program's file name carries an extension (.EXE on Windows);
+/// false on POSIX, where a program's file has its bare name.
+extern const bool PROGRAMS_HAVE_EXTENSIONS;
 
 // ---- Files ----
 // A failure throws RunError with a detail line that names the file (when it

@@ -22,6 +22,7 @@ namespace platform {
 
 const char PATH_SEPARATOR = '/';
 const std::string_view CONSOLE_LINE_END = "\n";
+const bool PROGRAMS_HAVE_EXTENSIONS = false;
 
 namespace {
 

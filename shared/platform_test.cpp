@@ -301,13 +301,15 @@ TEST_F(PlatformTest, CreateForWritingWritesBytes) {
   platform::close_file(again);
 }
 
-TEST(PlatformNames, LineEndAndSeparator) {
+TEST(PlatformNames, LineEndSeparatorAndProgramNames) {
 #ifdef _WIN32
   EXPECT_EQ("\r\n", platform::CONSOLE_LINE_END);
   EXPECT_EQ('\\', platform::PATH_SEPARATOR);
+  EXPECT_TRUE(platform::PROGRAMS_HAVE_EXTENSIONS);
 #else
   EXPECT_EQ("\n", platform::CONSOLE_LINE_END);
   EXPECT_EQ('/', platform::PATH_SEPARATOR);
+  EXPECT_FALSE(platform::PROGRAMS_HAVE_EXTENSIONS);
 #endif
 }
 

@@ -15,6 +15,7 @@ namespace platform {
 
 const char PATH_SEPARATOR = '\\';
 const std::string_view CONSOLE_LINE_END = "\r\n";
+const bool PROGRAMS_HAVE_EXTENSIONS = true;
 
 namespace {
 
