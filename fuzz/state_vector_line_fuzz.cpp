@@ -1,4 +1,4 @@
-// Fuzz target: decoding one TrackStar line (stvconv::decode_line). The first
+// Fuzz target: decoding one TrackStar line (decode_line). The first
 // byte is the month the line before left; the rest is the line. The record
 // must hold the columns of the layout: year 1-4, month name 6-8, day 10-11,
 // hour 14-15, minute 17-18, second 20-21, x, y, z at 23, 34 and 45 (10
@@ -30,11 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const double monthBefore = data[0] % 13;
   const std::string_view line = fuzz::as_text(data + 1, size - 1);
 
-  stvconv::StateRecord record;
+  StateRecord record;
   record.month = monthBefore;
-  const int error = thrown_error_number([&] { stvconv::decode_line(line, record); });
+  const int error = thrown_error_number([&] { decode_line(line, record); });
   // The fields one by one, by the layout.
-  stvconv::StateRecord expected;
+  StateRecord expected;
   const int fieldError = thrown_error_number([&] {
     expected.year = field(line, 1, 4);
     expected.month = monthBefore;

@@ -7,8 +7,6 @@
 #include "julian_date.h"
 #include "text.h"
 
-namespace stvconv {
-
 namespace {
 
 constexpr std::string_view MONTH_NAMES[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
@@ -99,7 +97,7 @@ void write_start_state(OutputChannel& stFile, const StateRecord& record,
 
 void write_pos_end(OutputChannel& posFile) { posFile.write_text("0", Ending::END_LINE); }
 
-const CommandLineSyntax COMMAND_LINE = {
+const CommandLineSyntax STVCONV_COMMAND_LINE = {
     "stvconv",
     {},
     {"INPUT", "BASE"},
@@ -109,7 +107,7 @@ const CommandLineSyntax COMMAND_LINE = {
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"};
 
-void run(Channels& files, const CommandLine& command) {
+void run_stvconv(Channels& files, const CommandLine& command) {
   const std::string inputName = command.dialogue ? ask("Input FileName  ") : command.operands[0];
   const std::string baseName =
       command.dialogue ? ask("Output FileName, without ext ") : command.operands[1];
@@ -134,5 +132,3 @@ void run(Channels& files, const CommandLine& command) {
   write_pos_end(posFile);
   files.close_all();
 }
-
-}  // namespace stvconv

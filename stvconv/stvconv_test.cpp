@@ -11,7 +11,6 @@
 #include "scripted_console_for_tests.h"
 #include "string_sink.h"
 
-namespace stvconv {
 namespace {
 
 // 2004 March 15.25 is Julian Date 2453079.75: 2004 January 1.0 is 2453005.5,
@@ -162,14 +161,15 @@ std::string without_address(std::string text) {
   return text;
 }
 
-ConsoleTranscript run_stvconv(FakeFileSystem& system, std::string_view answers) {
-  return run_with_answers(answers, [&] { return run_program("STVCONV", dialogue(run), system); });
+ConsoleTranscript run_stvconv_over(FakeFileSystem& system, std::string_view answers) {
+  return run_with_answers(answers,
+                          [&] { return run_program("STVCONV", dialogue(run_stvconv), system); });
 }
 
 TEST(Run, WorkedExample) {
   FakeFileSystem system;
   system.files["in.txt"] = WORKED_INPUT;
-  const ConsoleTranscript result = run_stvconv(system, "in.txt\nout\n");
+  const ConsoleTranscript result = run_stvconv_over(system, "in.txt\nout\n");
   EXPECT_EQ(0, result.status);
   EXPECT_EQ(DIALOGUE, result.out);
   EXPECT_EQ(WORKED_POS, system.files["out.POS"]);
@@ -183,7 +183,7 @@ TEST(Run, WriteFailureAtEveryByteIsDiskFull) {
     FakeFileSystem system;
     system.files["in.txt"] = WORKED_INPUT;
     system.spaceLeft = static_cast<long long>(space);
-    const ConsoleTranscript result = run_stvconv(system, "in.txt\nout\n");
+    const ConsoleTranscript result = run_stvconv_over(system, "in.txt\nout\n");
     EXPECT_EQ(255, result.status);
     EXPECT_EQ(DIALOGUE + console_lines({"", "Disk full in module STVCONV  at address ????:????"}),
               without_address(result.out));
@@ -211,7 +211,7 @@ TEST(Run, FailureAtCloseIsDiskFull) {
     FakeFileSystem system;
     system.files["in.txt"] = WORKED_INPUT;
     system.failingCloses = {name};
-    const ConsoleTranscript result = run_stvconv(system, "in.txt\nout\n");
+    const ConsoleTranscript result = run_stvconv_over(system, "in.txt\nout\n");
     EXPECT_EQ(255, result.status);
     EXPECT_EQ(DIALOGUE + console_lines({"", "Disk full in module STVCONV  at address ????:????"}),
               without_address(result.out));
@@ -240,7 +240,7 @@ TEST(Run, OutputThatIsTheInputIsRefused) {
     FakeFileSystem system;
     system.files[row.input] = WORKED_INPUT;
     if (row.link) system.links[row.link] = row.input;
-    const ConsoleTranscript result = run_stvconv(system, row.answers);
+    const ConsoleTranscript result = run_stvconv_over(system, row.answers);
     EXPECT_EQ(255, result.status);
     EXPECT_NE(std::string::npos, result.out.find("Path/File access error in module STVCONV  at"));
     EXPECT_EQ(std::string("stvconv: cannot create '") + row.refused +
@@ -256,7 +256,7 @@ TEST(Run, OutputThatIsTheInputIsRefused) {
 
 TEST(Run, MissingInputNamesTheFile) {
   FakeFileSystem system;
-  const ConsoleTranscript result = run_stvconv(system, "nosuch.txt\nout\n");
+  const ConsoleTranscript result = run_stvconv_over(system, "nosuch.txt\nout\n");
   EXPECT_EQ(255, result.status);
   EXPECT_EQ(console_lines({"Input FileName  ? nosuch.txt", "Output FileName, without ext ? out", "",
                            "File not found in module STVCONV  at address ????:????"}),
@@ -266,4 +266,3 @@ TEST(Run, MissingInputNamesTheFile) {
 }
 
 }  // namespace
-}  // namespace stvconv
