@@ -4,15 +4,12 @@
 #include <cmath>
 #include <limits>
 
+#include "constants.h"
 #include "julian_date.h"
 #include "run_error.h"
 
 namespace {
 
-constexpr double SECONDS_PER_DAY = 86400;
-constexpr double MINUTES_PER_DAY = 1440;
-constexpr double HOURS_PER_DAY = 24;
-constexpr double KM_PER_RANGE_UNIT = 1000000;  // ranges are written in 10^6 km
 // Scale of the radar accuracies: 2.45 as held in single precision, over
 // 725 for ranges; times 10^6, over 725 * 86400 for range rates.
 constexpr double RANGE_ACCURACY_FACTOR = 2.4500000476837158203125;
@@ -93,10 +90,10 @@ RadarRecord decode_radar(std::string_view line, const TimeScaleTable& offsets,
   double day =
       dayOfMonth + ((hour / HOURS_PER_DAY + minute / MINUTES_PER_DAY) + second / SECONDS_PER_DAY);
 
-  const double v = number_at(line, layout.value) / KM_PER_RANGE_UNIT;
+  const double v = number_at(line, layout.value) / MILLION_KM;
   if (record.kind == RadarKind::RATE) {
     record.sign = static_cast<std::int16_t>(v > 0 ? 1 : (v < 0 ? -1 : 0));
-    record.value = std::fabs(v * KM_PER_RANGE_UNIT / SECONDS_PER_DAY);
+    record.value = std::fabs(v * MILLION_KM / SECONDS_PER_DAY);
   } else {
     record.value = v;
   }

@@ -2,6 +2,7 @@
 #include "stvconv.h"
 
 #include "console.h"
+#include "constants.h"
 #include "file_kind.h"
 #include "files.h"
 #include "julian_date.h"
@@ -11,11 +12,7 @@ namespace {
 
 constexpr std::string_view MONTH_NAMES[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-constexpr double HOURS_PER_DAY = 24;
-constexpr double MINUTES_PER_DAY = 1440;
-constexpr double SECONDS_PER_DAY = 86400;
-constexpr double KM_PER_UNIT = 1000000;  // positions are written in millions of km
-constexpr double J2000 = 2451545.0;      // Julian Date of 2000 January 1.5
+constexpr double J2000 = 2451545.0;  // Julian Date of 2000 January 1.5
 // Line 1 of the .ST file carries the Julian Date plus this.
 constexpr double START_EPOCH_OFFSET = 90000000;
 
@@ -62,9 +59,9 @@ void decode_line(std::string_view line, StateRecord& record) {
   const double minute = field(line, 17, 2);
   const double second = field(line, 20, 2);
   record.day = ((hour / HOURS_PER_DAY + day) + minute / MINUTES_PER_DAY) + second / SECONDS_PER_DAY;
-  record.x = field(line, 23, 10) / KM_PER_UNIT;
-  record.y = field(line, 34, 10) / KM_PER_UNIT;
-  record.z = field(line, 45, 10) / KM_PER_UNIT;
+  record.x = field(line, 23, 10) / MILLION_KM;
+  record.y = field(line, 34, 10) / MILLION_KM;
+  record.z = field(line, 45, 10) / MILLION_KM;
   record.vx = field(line, 56, 10);
   record.vy = field(line, 67, 10);
   record.vz = field(line, 78, 10);
