@@ -17,18 +17,10 @@ constexpr double RANGE_ACCURACY_DIVISOR = 725;
 constexpr double RATE_ACCURACY_FACTOR = 2450000.0476837158203125;
 constexpr double RATE_ACCURACY_DIVISOR = 62640000;
 
-std::string_view field(std::string_view line, Column column) {
-  return substring(line, column.start, column.width);
-}
-
-double number_at(std::string_view line, Column column) {
-  return numeric_value(field(line, column));
-}
-
 // The table index of a radar station, named by its MPC code or its JPL number.
 int station_at(std::string_view line, Column column, StationNames names,
                const ObservatoryTable& observatories) {
-  const std::string_view name = field(line, column);
+  const std::string_view name = text_at(line, column);
   return observatories.find_entry(names == StationNames::JPL_NUMBERS ? station_code(name) : name);
 }
 
@@ -56,7 +48,7 @@ OpticalRecord decode_optical(std::string_view line, std::int32_t& observationNum
   const double fallback = scale == TimeScale::TT ? TT_MINUS_TAI_SECONDS : 0;
   record.jd = corrected_date(julian_date(year, month, day), offsets, fallback);
 
-  record.station = observatories.find_entry(field(line, layout.code));
+  record.station = observatories.find_entry(text_at(line, layout.code));
   record.selected = static_cast<std::int16_t>(number_at(line, layout.selection));
   record.raAccuracy = std::fabs(number_at(line, layout.raAccuracy));
   record.decAccuracy = std::fabs(number_at(line, layout.decAccuracy));
@@ -70,7 +62,7 @@ OpticalRecord decode_optical(std::string_view line, std::int32_t& observationNum
   record.decResidual = number_at(line, layout.decResidual);
 
   // The sign stands apart from the degrees, so -00 keeps it.
-  const double decSign = equal(field(line, layout.decSign), "-") ? -1 : 1;
+  const double decSign = equal(text_at(line, layout.decSign), "-") ? -1 : 1;
   const double decMinutes = number_at(line, layout.decMinutes);
   const double decDegrees = number_at(line, layout.decDegrees);
   const double decSeconds = number_at(line, layout.decSeconds);
@@ -81,7 +73,7 @@ OpticalRecord decode_optical(std::string_view line, std::int32_t& observationNum
 RadarRecord decode_radar(std::string_view line, const TimeScaleTable& offsets,
                          const ObservatoryTable& observatories, const RadarLayout& layout) {
   RadarRecord record;
-  record.kind = equal(field(line, layout.kind), "R") ? RadarKind::RANGE : RadarKind::RATE;
+  record.kind = equal(text_at(line, layout.kind), "R") ? RadarKind::RANGE : RadarKind::RATE;
 
   const double dayOfMonth = number_at(line, layout.day);
   const double hour = number_at(line, layout.hour);

@@ -1,6 +1,7 @@
 // The state-vector converter: TrackStar lines to a .POS and a .ST file.
 #include "stvconv.h"
 
+#include "column.h"
 #include "console.h"
 #include "constants.h"
 #include "file_kind.h"
@@ -30,10 +31,6 @@ void write_triple(OutputChannel& file, double a, double b, double c) {
   file.write_double(c, Ending::END_LINE);
 }
 
-double field(std::string_view line, int column, int width) {
-  return numeric_value(substring(line, column, width));
-}
-
 // An observation export or a Horizons table is refused, before either output
 // file is created.
 void refuse_other_formats(InputFile& input, const std::string& inputName) {
@@ -46,25 +43,25 @@ void refuse_other_formats(InputFile& input, const std::string& inputName) {
 }  // namespace
 
 void decode_line(std::string_view line, StateRecord& record) {
-  record.year = field(line, 1, 4);
-  const FixedText<3> monthName(substring(line, 6, 3));
+  record.year = number_at(line, {1, 4});
+  const FixedText<3> monthName(text_at(line, {6, 3}));
   for (int index = 1; index <= 12; ++index) {
     if (equal(monthName, MONTH_NAMES[index - 1])) {
       record.month = index;
       break;
     }
   }
-  const double day = field(line, 10, 2);
-  const double hour = field(line, 14, 2);
-  const double minute = field(line, 17, 2);
-  const double second = field(line, 20, 2);
+  const double day = number_at(line, {10, 2});
+  const double hour = number_at(line, {14, 2});
+  const double minute = number_at(line, {17, 2});
+  const double second = number_at(line, {20, 2});
   record.day = ((hour / HOURS_PER_DAY + day) + minute / MINUTES_PER_DAY) + second / SECONDS_PER_DAY;
-  record.x = field(line, 23, 10) / MILLION_KM;
-  record.y = field(line, 34, 10) / MILLION_KM;
-  record.z = field(line, 45, 10) / MILLION_KM;
-  record.vx = field(line, 56, 10);
-  record.vy = field(line, 67, 10);
-  record.vz = field(line, 78, 10);
+  record.x = number_at(line, {23, 10}) / MILLION_KM;
+  record.y = number_at(line, {34, 10}) / MILLION_KM;
+  record.z = number_at(line, {45, 10}) / MILLION_KM;
+  record.vx = number_at(line, {56, 10});
+  record.vy = number_at(line, {67, 10});
+  record.vz = number_at(line, {78, 10});
   record.julianDate = julian_date_since_j2000(record.year, record.month, record.day) + J2000;
 }
 
