@@ -26,10 +26,6 @@ int station_at(std::string_view line, Column column, StationNames names,
 
 }  // namespace
 
-double corrected_date(double utc, const TimeScaleTable& offsets, double fallback) {
-  return utc + offsets.time_offset(utc, fallback) / SECONDS_PER_DAY;
-}
-
 OpticalRecord decode_optical(std::string_view line, std::int32_t& observationNumber,
                              TimeScale scale, const TimeScaleTable& offsets,
                              const ObservatoryTable& observatories, const OpticalLayout& layout) {
@@ -46,7 +42,7 @@ OpticalRecord decode_optical(std::string_view line, std::int32_t& observationNum
   double month = number_at(line, layout.month);
   double day = number_at(line, layout.day);
   const double fallback = scale == TimeScale::TT ? TT_MINUS_TAI_SECONDS : 0;
-  record.jd = corrected_date(julian_date(year, month, day), offsets, fallback);
+  record.jd = offsets.corrected_date(julian_date(year, month, day), fallback);
 
   record.station = observatories.find_entry(text_at(line, layout.code));
   record.selected = static_cast<std::int16_t>(number_at(line, layout.selection));
@@ -97,7 +93,7 @@ RadarRecord decode_radar(std::string_view line, const TimeScaleTable& offsets,
 
   const double year = number_at(line, layout.year);
   double month = number_at(line, layout.month);
-  record.jd = corrected_date(julian_date(year, month, day), offsets, 0);
+  record.jd = offsets.corrected_date(julian_date(year, month, day), 0);
 
   record.station1 = station_at(line, layout.receiver, layout.stations, observatories);
   record.station2 = station_at(line, layout.transmitter, layout.stations, observatories);

@@ -52,6 +52,13 @@ TEST(TimeScaleTable, FirstEarlierRowInFileOrderForAnyOrder) {
   }
 }
 
+TEST(TimeScaleTable, CorrectedDateAddsTheOffsetInDays) {
+  const TimeScaleTable table = table_of("2453736.5  33\r\n", TT_MINUS_TAI_SECONDS);
+  EXPECT_EQ(2453737.0 + (33 + TT_MINUS_TAI_SECONDS) / 86400,
+            table.corrected_date(2453737.0, FALLBACK));
+  EXPECT_EQ(2453736.0 + FALLBACK / 86400, table.corrected_date(2453736.0, FALLBACK));
+}
+
 TEST(TimeScaleTable, Ut1OffsetsAreTakenAsRead) {
   // Fields flow across lines: two records on one line and one split.
   const TimeScaleTable table = table_of("2459853.5  -0.0049041 2459761.5\r\n-0.0686663\r\n", 0);
