@@ -50,6 +50,14 @@ std::string table_file(FileSystem& system, const TableDir& tableDir, std::string
   return system.resolve_name_nocase(tableDir.prefix + std::string(name));
 }
 
+// Opens a table file on channel 1; a missing one says where it was looked for.
+// A failure is reported at `where`, the step that opens this table.
+InputFile& open_table(Channels& files, const TableDir& tableDir, std::string_view name,
+                      CodePlace where = CodePlace::here()) {
+  return files.open_input(1, table_file(files.system(), tableDir, name),
+                          table_not_found(tableDir, name), where);
+}
+
 // The four answers that decide a run.
 struct Answers {
   std::string inputName;
@@ -245,11 +253,9 @@ ResidualSums convert_observations(InputFile& input, OutputChannel& tmp, OutputCh
 }
 
 void run_obsconvt(Channels& files, const CommandLine& command) {
-  FileSystem& system = files.system();
-  const TableDir tableDir = find_table_dir(system);
+  const TableDir tableDir = find_table_dir(files.system());
   ObservatoryTable observatories;
-  observatories.load(files.open_input(1, table_file(system, tableDir, OBSCODES_FILE),
-                                      table_not_found(tableDir, OBSCODES_FILE)));
+  observatories.load(open_table(files, tableDir, OBSCODES_FILE));
   files.close_all();
 
   const Answers answers = command.dialogue ? ask_questions() : given_answers(command);
@@ -263,13 +269,9 @@ void run_obsconvt(Channels& files, const CommandLine& command) {
 
   TimeScaleTable offsets;
   if (settings.scale == TimeScale::TT) {
-    offsets.load(files.open_input(1, table_file(system, tableDir, LEAPSECS_FILE),
-                                  table_not_found(tableDir, LEAPSECS_FILE)),
-                 TT_MINUS_TAI_SECONDS);
+    offsets.load(open_table(files, tableDir, LEAPSECS_FILE), TT_MINUS_TAI_SECONDS);
   } else {
-    offsets.load(files.open_input(1, table_file(system, tableDir, DUT1_FILE),
-                                  table_not_found(tableDir, DUT1_FILE)),
-                 0);
+    offsets.load(open_table(files, tableDir, DUT1_FILE), 0);
   }
   files.close_all();
   settings.observatories = &observatories;
