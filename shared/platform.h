@@ -52,8 +52,6 @@ FileHandle open_for_writing(const std::string& name, CodePlace where = CodePlace
 /// Cuts an ordinary file opened for writing to length 0; leaves a device as
 /// it is. Throws 75 or 61.
 void empty_file(FileHandle file, const std::string& name, CodePlace where = CodePlace::here());
-/// Creates a file, or empties an existing one, for writing.
-FileHandle create_for_writing(const std::string& name, CodePlace where = CodePlace::here());
 /// The identity of an open file.
 FileId file_id(FileHandle file);
 /// Reads up to `size` bytes; returns 0 at the end of the file.

@@ -315,17 +315,6 @@ void empty_file(FileHandle file, const std::string& name, CodePlace where) {
   }
 }
 
-FileHandle create_for_writing(const std::string& name, CodePlace where) {
-  const FileHandle file = open_for_writing(name, where);
-  try {
-    empty_file(file, name, where);
-  } catch (const RunError&) {
-    close(static_cast<int>(file));
-    throw;
-  }
-  return file;
-}
-
 FileId file_id(FileHandle file) {
   struct stat info;
   if (fstat(static_cast<int>(file), &info) != 0) return {};

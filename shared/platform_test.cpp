@@ -30,6 +30,19 @@ std::string read_file(const fs::path& path) {
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// A file created, or an existing one emptied, for writing, as the system's
+// file system does it for an output channel.
+platform::FileHandle create_for_writing(const std::string& name) {
+  const platform::FileHandle file = platform::open_for_writing(name);
+  try {
+    platform::empty_file(file, name);
+  } catch (const RunError&) {
+    platform::close_file(file);
+    throw;
+  }
+  return file;
+}
+
 // A fresh directory with two ordinary files, a directory named like a file
 // and a directory holding one file:
 //   alpha.txt  Beta.DAT  gamma.txt/  CfgDir/Inner.Txt
@@ -242,9 +255,8 @@ TEST_F(PlatformTest, OpenFailuresGiveTheirErrorNumbers) {
               thrown_error_number([&] { platform::close_file(platform::open_for_reading(name)); }));
     EXPECT_EQ(row.outputError, thrown_error_number([&] { files.open_output(2, name); }));
     files.close_all();
-    EXPECT_EQ(row.outputError, thrown_error_number([&] {
-                platform::close_file(platform::create_for_writing(name));
-              }));
+    EXPECT_EQ(row.outputError,
+              thrown_error_number([&] { platform::close_file(create_for_writing(name)); }));
   }
 }
 
@@ -287,7 +299,7 @@ TEST_F(PlatformTest, OpenOutputEmptiesOrCreatesTheFile) {
 
 TEST_F(PlatformTest, CreateForWritingWritesBytes) {
   const std::string name = in_dir("RAW.BIN");
-  const platform::FileHandle file = platform::create_for_writing(name);
+  const platform::FileHandle file = create_for_writing(name);
   const std::string bytes = std::string("A\r\n\0", 4) + "\x1A" + "B\n";
   platform::write_bytes(file, bytes, name);
   platform::close_file(file);

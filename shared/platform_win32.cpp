@@ -178,17 +178,6 @@ void empty_file(FileHandle file, const std::string& name, CodePlace where) {
   }
 }
 
-FileHandle create_for_writing(const std::string& name, CodePlace where) {
-  const FileHandle file = open_for_writing(name, where);
-  try {
-    empty_file(file, name, where);
-  } catch (const RunError&) {
-    CloseHandle(handle(file));
-    throw;
-  }
-  return file;
-}
-
 FileId file_id(FileHandle file) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(handle(file), &info)) return {};
