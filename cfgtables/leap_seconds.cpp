@@ -1,7 +1,6 @@
 // Reading the IERS and USNO leap-second files; writing LEAPSECS.DAT.
 #include "leap_seconds.h"
 
-#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -211,10 +210,8 @@ LeapSecondSource read_leap_seconds(const SourceText& source) {
   return result;
 }
 
-std::string leapsecs_table(std::vector<LeapSecondRow> rows) {
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const LeapSecondRow& a, const LeapSecondRow& b) { return a.jd > b.jd; });
+std::string leapsecs_table(const std::vector<LeapSecondRow>& rows) {
   std::vector<std::pair<double, double>> pairs;
   for (const LeapSecondRow& row : rows) pairs.emplace_back(row.jd, row.taiMinusUtc);
-  return masked_rows(LEAPSECS_MASK, pairs);
+  return table_rows(LEAPSECS_MASK, pairs);
 }

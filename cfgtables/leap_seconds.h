@@ -42,4 +42,4 @@ LeapSecondSource read_leap_seconds(const SourceText& source);
 
 /// The text of LEAPSECS.DAT: the rows newest first, each "2457754.5  37"
 /// and CR LF, whatever order `rows` have.
-std::string leapsecs_table(std::vector<LeapSecondRow> rows);
+std::string leapsecs_table(const std::vector<LeapSecondRow>& rows);

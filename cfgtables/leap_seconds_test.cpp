@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tool_error.h"
+#include "tool_error_for_tests.h"
 
 namespace {
 
@@ -12,12 +12,7 @@ LeapSecondSource read(const std::string& bytes) {
 }
 
 std::string error_of(const std::string& bytes) {
-  try {
-    read(bytes);
-  } catch (const ToolError& error) {
-    return error.what();
-  }
-  return "";
+  return tool_error_message([&] { read(bytes); });
 }
 
 // Rows of the IERS file and of the USNO file as published.

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tool_error.h"
+#include "tool_error_for_tests.h"
 
 namespace {
 
@@ -12,12 +12,7 @@ ObsCodesSource read(const std::string& name, const std::string& bytes) {
 }
 
 std::string error_of(const std::string& name, const std::string& bytes) {
-  try {
-    read(name, bytes);
-  } catch (const ToolError& error) {
-    return error.what();
-  }
-  return "";
+  return tool_error_message([&] { read(name, bytes); });
 }
 
 // Lines of ObsCodes.html as published: fixed columns, no blank between

@@ -3,17 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include "tool_error.h"
+#include "tool_error_for_tests.h"
 
 namespace {
 
 std::string error_of(const std::string& bytes) {
-  try {
-    source_from_bytes("f.dat", bytes);
-  } catch (const ToolError& error) {
-    return error.what();
-  }
-  return "";
+  return tool_error_message([&] { source_from_bytes("f.dat", bytes); });
 }
 
 TEST(SourceText, EveryLineEndEndsALine) {

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <iterator>
 
-#include "tool_error.h"
+#include "tool_error_for_tests.h"
 
 namespace {
 
@@ -45,12 +45,7 @@ class TableFiles : public testing::Test {
 };
 
 std::string error_of(void (*call)(const std::string&), const std::string& name) {
-  try {
-    call(name);
-  } catch (const ToolError& error) {
-    return error.what();
-  }
-  return "";
+  return tool_error_message([&] { call(name); });
 }
 
 TEST_F(TableFiles, ReplaceCreatesTheFileAndLeavesNoTemporary) {
@@ -68,25 +63,16 @@ TEST_F(TableFiles, ReplaceTakesThePlaceOfTheOldTable) {
 
 TEST_F(TableFiles, FailedReplaceLeavesNothingBehind) {
   const std::string missing = path("nowhere/LEAPSECS.DAT");
-  try {
-    replace_file(missing, "new\r\n");
-    ADD_FAILURE() << "no error";
-  } catch (const ToolError& error) {
-    EXPECT_EQ(missing + ": cannot be written (does its directory exist, and may it be written?)",
-              error.what());
-  }
+  EXPECT_EQ(missing + ": cannot be written (does its directory exist, and may it be written?)",
+            tool_error_message([&] { replace_file(missing, "new\r\n"); }));
   EXPECT_TRUE(names().empty());
 }
 
 TEST_F(TableFiles, ADirectoryIsNotReplaced) {
   fs::create_directory(dir_ / "DUT1.DAT");
   write("DUT1.DAT/inside", "kept");
-  try {
-    replace_file(path("DUT1.DAT"), "new\r\n");
-    ADD_FAILURE() << "no error";
-  } catch (const ToolError& error) {
-    EXPECT_EQ(path("DUT1.DAT") + ": is a directory, not a file", error.what());
-  }
+  EXPECT_EQ(path("DUT1.DAT") + ": is a directory, not a file",
+            tool_error_message([&] { replace_file(path("DUT1.DAT"), "new\r\n"); }));
   EXPECT_EQ("kept", bytes_of("DUT1.DAT/inside"));
   EXPECT_EQ(std::vector<std::string>({"DUT1.DAT"}), names());
 }

@@ -1,11 +1,16 @@
-// Masked table rows.
+// The rows of a table file.
 #include "table_text.h"
 
-#include "output.h"
+#include <algorithm>
 
-std::string masked_rows(std::string_view mask, const std::vector<std::pair<double, double>>& rows) {
+#include "output.h"
+#include "string_sink.h"
+
+std::string table_rows(std::string_view mask, std::vector<std::pair<double, double>> rows) {
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
   StringSink sink;
-  OutputChannel file(sink, false, TABLE_LINE_END);
+  OutputChannel file = OutputChannel::for_file(sink, TABLE_LINE_END);
   const PictureMask picture(mask);
   for (const auto& [date, value] : rows) {
     file.set_mask(picture);

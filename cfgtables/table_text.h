@@ -9,6 +9,7 @@
 /// Line end of every table file.
 constexpr std::string_view TABLE_LINE_END = "\r\n";
 
-/// Rows of a date and a value, each written through `mask` (two fields, such
-/// as "#######.# ###") by the number-to-text rules, one row a line, CR LF.
-std::string masked_rows(std::string_view mask, const std::vector<std::pair<double, double>>& rows);
+/// The rows of a table file, each a date and a value: newest date first (rows
+/// of one date keep their order), each written through `mask` (two fields,
+/// such as "#######.# ###") by the number-to-text rules, one row a line, CR LF.
+std::string table_rows(std::string_view mask, std::vector<std::pair<double, double>> rows);

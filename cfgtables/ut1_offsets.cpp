@@ -1,7 +1,6 @@
 // Reading the IERS EOP C04 and finals2000A.all series; writing DUT1.DAT.
 #include "ut1_offsets.h"
 
-#include <algorithm>
 #include <cmath>
 
 #include "table_text.h"
@@ -198,10 +197,8 @@ std::vector<Ut1Row> choose_rows(const std::vector<Ut1Row>& rows, const Dut1Choic
   return chosen;
 }
 
-std::string dut1_table(std::vector<Ut1Row> rows) {
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const Ut1Row& a, const Ut1Row& b) { return a.jd > b.jd; });
+std::string dut1_table(const std::vector<Ut1Row>& rows) {
   std::vector<std::pair<double, double>> pairs;
   for (const Ut1Row& row : rows) pairs.emplace_back(row.jd, row.ut1MinusUtc);
-  return masked_rows(DUT1_MASK, pairs);
+  return table_rows(DUT1_MASK, pairs);
 }

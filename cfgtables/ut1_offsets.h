@@ -48,4 +48,4 @@ std::vector<Ut1Row> choose_rows(const std::vector<Ut1Row>& rows, const Dut1Choic
 
 /// The text of DUT1.DAT: the rows newest first, each "2459853.5  -0.0049041"
 /// and CR LF, whatever order `rows` have.
-std::string dut1_table(std::vector<Ut1Row> rows);
+std::string dut1_table(const std::vector<Ut1Row>& rows);

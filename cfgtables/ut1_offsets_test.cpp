@@ -3,19 +3,14 @@
 
 #include <gtest/gtest.h>
 
-#include "tool_error.h"
+#include "tool_error_for_tests.h"
 
 namespace {
 
 EopSource read(const std::string& bytes) { return read_eop(source_from_bytes("E.txt", bytes)); }
 
 std::string error_of(const std::string& bytes) {
-  try {
-    read(bytes);
-  } catch (const ToolError& error) {
-    return error.what();
-  }
-  return "";
+  return tool_error_message([&] { read(bytes); });
 }
 
 // Lines of the IERS EOP 14 C04 file as published.

@@ -1,5 +1,6 @@
-// What the fuzz targets share: the check that stops a run with a message, and
-// running a step that may end in a run-time error.
+// What the fuzz targets share: the check that stops a run with a message, the
+// fuzzer's bytes as a text and in printable form, and the tests' helper for the
+// error number a step ends with (thrown_error_number).
 #pragma once
 
 #include <cstdint>
@@ -9,6 +10,7 @@
 #include <string_view>
 
 #include "run_error.h"
+#include "thrown_error_for_tests.h"
 
 namespace fuzz {
 
@@ -20,17 +22,6 @@ inline void check(bool ok, std::string_view what, std::string_view detail = {}) 
     std::fprintf(stderr, "  %.*s\n", static_cast<int>(detail.size()), detail.data());
   }
   std::abort();
-}
-
-/// The error number that `step` ends with, 0 when it returns.
-template <typename Step>
-int error_of(Step step) {
-  try {
-    step();
-  } catch (const RunError& error) {
-    return error.number();
-  }
-  return 0;
 }
 
 /// A text shown with its unprintable bytes as \xNN.

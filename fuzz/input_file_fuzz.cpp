@@ -61,7 +61,7 @@ Trace read_all(InputFile& file, std::uint8_t plan, std::size_t size) {
     std::string line;
     std::string text;
     double number = 0;
-    const int error = fuzz::error_of([&] {
+    const int error = thrown_error_number([&] {
       switch (kind) {
         case 0:
           file.read_line(line);

@@ -21,6 +21,7 @@
 #include "free_form.h"
 #include "picture_mask.h"
 #include "output.h"
+#include "string_sink.h"
 
 namespace {
 
@@ -211,7 +212,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
               "the free form of an integer", integerText);
 
   if (!std::isfinite(value)) {
-    fuzz::check(fuzz::error_of([&] { to_digits(value); }) == OVERFLOW_ERROR,
+    fuzz::check(thrown_error_number([&] { to_digits(value); }) == OVERFLOW_ERROR,
                 "no digits of an infinite or undefined value");
     return 0;
   }
@@ -219,12 +220,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check_free_form(value, sixteen);
 
   std::optional<PictureMask> mask;
-  if (fuzz::error_of([&] { mask.emplace(maskText); }) != 0) return 0;
+  if (thrown_error_number([&] { mask.emplace(maskText); }) != 0) return 0;
   for (int i = 0; i < mask->field_count(); ++i) check_field(mask->field(i), value, sixteen);
 
   // Through the writer: literal, field, literal up to the next field.
   StringSink sink;
-  OutputChannel file(sink, false, "\r\n");
+  OutputChannel file = OutputChannel::for_file(sink, "\r\n");
   file.set_mask(*mask);
   file.write_double(value, Ending::END_LINE);
   std::string field;

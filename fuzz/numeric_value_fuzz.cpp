@@ -21,7 +21,7 @@ struct Outcome {
 
 Outcome convert(std::string_view text) {
   Outcome outcome;
-  outcome.error = fuzz::error_of([&] { outcome.value = numeric_value(text); });
+  outcome.error = thrown_error_number([&] { outcome.value = numeric_value(text); });
   return outcome;
 }
 

@@ -63,7 +63,7 @@ bool numeric_failure(int error) { return error == OVERFLOW_ERROR || error == TYP
 void check_optical(std::string_view line, TimeScale scale) {
   std::int32_t number = 3;
   OpticalRecord record;
-  const int error = fuzz::error_of(
+  const int error = thrown_error_number(
       [&] { record = decode_optical(line, number, scale, offsets(), observatories()); });
   fuzz::check(error == 0 || numeric_failure(error), "an optical line fails only on a number");
   fuzz::check(number == 4, "the next observation number is taken", fuzz::shown(line));
@@ -80,7 +80,7 @@ void check_optical(std::string_view line, TimeScale scale) {
 
   // The counter's last value is an overflow, not a wrap to negative numbers.
   std::int32_t last = INT32_MAX;
-  fuzz::check(fuzz::error_of([&] {
+  fuzz::check(thrown_error_number([&] {
                 decode_optical(line, last, scale, offsets(), observatories());
               }) == OVERFLOW_ERROR,
               "the observation number runs over");
@@ -89,7 +89,7 @@ void check_optical(std::string_view line, TimeScale scale) {
 void check_radar(std::string_view line) {
   RadarRecord record;
   const int error =
-      fuzz::error_of([&] { record = decode_radar(line, offsets(), observatories()); });
+      thrown_error_number([&] { record = decode_radar(line, offsets(), observatories()); });
   fuzz::check(error == 0 || numeric_failure(error), "a radar line fails only on a number");
   if (error != 0) return;
   fuzz::check((record.kind == RadarKind::RANGE) == equal(substring(line, 12, 1), "R"),

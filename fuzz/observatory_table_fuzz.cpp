@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view content = fuzz::as_text(data, size);
   InputFile file{std::string(content)};
   ObservatoryTable table;
-  const int error = fuzz::error_of([&] { table.load(file); });
+  const int error = thrown_error_number([&] { table.load(file); });
   fuzz::check(
       error == 0 || error == INPUT_PAST_END || error == OVERFLOW_ERROR || error == TYPE_MISMATCH,
       "the load fails only at the end of the file or on a number");

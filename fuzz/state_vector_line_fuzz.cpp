@@ -1,4 +1,4 @@
-// Fuzz target: decoding one TrackStar line (stvconv::decode_line). The first
+// Fuzz target: decoding one TrackStar line (decode_line). The first
 // byte is the month the line before left; the rest is the line. The record
 // must hold the columns of the layout: year 1-4, month name 6-8, day 10-11,
 // hour 14-15, minute 17-18, second 20-21, x, y, z at 23, 34 and 45 (10
@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "column.h"
 #include "fuzz_support.h"
 #include "julian_date.h"
 #include "stvconv.h"
@@ -18,10 +19,6 @@ namespace {
 constexpr std::string_view MONTHS[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 
-double field(std::string_view line, int column, int width) {
-  return numeric_value(substring(line, column, width));
-}
-
 bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
 }  // namespace
@@ -31,32 +28,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const double monthBefore = data[0] % 13;
   const std::string_view line = fuzz::as_text(data + 1, size - 1);
 
-  stvconv::StateRecord record;
+  StateRecord record;
   record.month = monthBefore;
-  const int error = fuzz::error_of([&] { stvconv::decode_line(line, record); });
+  const int error = thrown_error_number([&] { decode_line(line, record); });
   // The fields one by one, by the layout.
-  stvconv::StateRecord expected;
-  const int fieldError = fuzz::error_of([&] {
-    expected.year = field(line, 1, 4);
+  StateRecord expected;
+  const int fieldError = thrown_error_number([&] {
+    expected.year = number_at(line, {1, 4});
     expected.month = monthBefore;
-    const FixedText<3> name(substring(line, 6, 3));
+    const FixedText<3> name(text_at(line, {6, 3}));
     for (int index = 1; index <= 12; ++index) {
       if (equal(name, MONTHS[index - 1])) {
         expected.month = index;
         break;
       }
     }
-    const double day = field(line, 10, 2);
-    const double hour = field(line, 14, 2);
-    const double minute = field(line, 17, 2);
-    const double second = field(line, 20, 2);
+    const double day = number_at(line, {10, 2});
+    const double hour = number_at(line, {14, 2});
+    const double minute = number_at(line, {17, 2});
+    const double second = number_at(line, {20, 2});
     expected.day = ((hour / 24 + day) + minute / 1440) + second / 86400;
-    expected.x = field(line, 23, 10) / 1000000;
-    expected.y = field(line, 34, 10) / 1000000;
-    expected.z = field(line, 45, 10) / 1000000;
-    expected.vx = field(line, 56, 10);
-    expected.vy = field(line, 67, 10);
-    expected.vz = field(line, 78, 10);
+    expected.x = number_at(line, {23, 10}) / 1000000;
+    expected.y = number_at(line, {34, 10}) / 1000000;
+    expected.z = number_at(line, {45, 10}) / 1000000;
+    expected.vx = number_at(line, {56, 10});
+    expected.vy = number_at(line, {67, 10});
+    expected.vz = number_at(line, {78, 10});
   });
   fuzz::check(error == fieldError, "the line fails exactly when one of its fields does",
               fuzz::shown(line));

@@ -46,7 +46,7 @@ int output_lines(const std::string& bytes) {
 
 ConsoleTranscript run_over(FakeFileSystem& system) {
   return run_with_answers(ANSWERS,
-                          [&] { return run_program("STVCONV", dialogue(stvconv::run), system); });
+                          [&] { return run_program("STVCONV", dialogue(run_stvconv), system); });
 }
 
 }  // namespace

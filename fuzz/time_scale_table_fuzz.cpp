@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   TimeScaleTable table;
   InputFile file(content);
-  const int error = fuzz::error_of([&] { table.load(file, addedSeconds); });
+  const int error = thrown_error_number([&] { table.load(file, addedSeconds); });
   fuzz::check(
       error == 0 || error == INPUT_PAST_END || error == OVERFLOW_ERROR || error == TYPE_MISMATCH,
       "the load fails only at the end of the file or on a number");
@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The rows as the file holds them, read field by field.
   std::vector<Row> rows;
   InputFile again(content);
-  fuzz::error_of([&] {
+  thrown_error_number([&] {
     while (!again.at_end()) {
       const double date = again.read_number_field();
       const double offset = again.read_number_field() + addedSeconds;

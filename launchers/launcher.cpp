@@ -3,7 +3,7 @@
 
 #include <new>
 
-#include "error_number.h"
+#include "error_message.h"
 
 const LauncherParams KALDUWIN_PARAMS = {
     .marker = "KALDU7.EXE",
@@ -188,7 +188,7 @@ int run_launcher(const LauncherParams& params, LauncherSystem& system) {
     }
     prepare_and_start(params, system, installDir);
   } catch (const SystemError& error) {
-    system.message_box(caption, error_message(error_number(error.windowsCode)));
+    system.message_box(caption, error_message(message_number(error.windowsCode)));
   } catch (const ShortWrite&) {
     system.message_box(caption, error_message(SHORT_WRITE_NUMBER));
   } catch (const std::bad_alloc&) {

@@ -18,7 +18,7 @@ struct SystemError {
 };
 
 /// Everything the launchers ask of the system. Only the implementations of this class touch the
-/// system: system_win32.cpp, system_posix.cpp, and the tests' fake.
+/// system: launcher_system_win32.cpp, launcher_system_posix.cpp, and the tests' fake.
 class LauncherSystem {
  public:
   virtual ~LauncherSystem() = default;
@@ -67,5 +67,6 @@ class LauncherSystem {
   virtual bool ask_yes_no(const std::string& caption, const std::string& question) = 0;
 };
 
-/// The system this program runs on (defined by system_win32.cpp or system_posix.cpp).
+/// The system this program runs on (defined by launcher_system_win32.cpp or
+/// launcher_system_posix.cpp).
 std::unique_ptr<LauncherSystem> make_launcher_system();

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "error_number.h"
+#include "error_message.h"
 #include "fake_launcher_system.h"
 
 namespace {
@@ -370,24 +370,38 @@ TEST(Launcher, LongerEarlierFileIsReplaced) {
             system.files[D_CONFIG]);
 }
 
+// A failure on the launcher's way, and what it leaves.
+struct FailureRow {
+  const char* what;
+  const char* failingCall;  // with windowsCode; empty for none
+  std::uint32_t windowsCode;
+  const char* outOfMemoryIn;  // empty for none
+  int shortWriteIndex;
+  bool removeHost;
+  bool configIsDirectory;
+  const char* pathValue;  // empty: the installation's own
+  const char* message;
+  std::string file;  // DXT.DXT afterwards, or "(none)" for no write at all
+};
+
+// The installation found through PATH, with the row's failure set up.
+FakeLauncherSystem failing_installation(const FailureRow& row) {
+  FakeLauncherSystem system = path_installation();
+  if (*row.failingCall) system.failures[row.failingCall] = row.windowsCode;
+  if (*row.outOfMemoryIn) system.outOfMemory.push_back(row.outOfMemoryIn);
+  system.shortWriteIndex = row.shortWriteIndex;
+  if (row.removeHost) system.entries.erase("D:\\APPS\\VERAN110\\DXT.EXE");
+  if (row.configIsDirectory) system.add_dir(D_CONFIG);
+  if (*row.pathValue) system.pathValue = row.pathValue;
+  return system;
+}
+
 TEST(Launcher, EachFailureShowsOneErrorMessage) {
   const std::string fullFile = crlf_lines(
       {"PROGNAME: D:\\APPS\\VERAN110\\KALDU70.EXE", "CMD_LINE: E:\\WORK", "TITLEBAR: KALDU70",
        "FONTTYPE: bitmap", "FONTSIZE: 10x18", "TOOL_BAR: Y", "QUICK_ED: No"});
   const std::string noFile = "(none)";
-  struct Row {
-    const char* what;
-    const char* failingCall;  // with windowsCode; empty for none
-    std::uint32_t windowsCode;
-    const char* outOfMemoryIn;  // empty for none
-    int shortWriteIndex;
-    bool removeHost;
-    bool configIsDirectory;
-    const char* pathValue;  // empty: the installation's own
-    const char* message;
-    std::string file;  // DXT.DXT afterwards, or noFile
-  };
-  const Row rows[] = {
+  const FailureRow rows[] = {
       {"work directory unreadable", "current_dir", 5, "", -1, false, false, "", "Error  70",
        noFile},
       {"no memory for the work directory", "", 0, "current_dir", -1, false, false, "", "Error  7",
@@ -410,16 +424,9 @@ TEST(Launcher, EachFailureShowsOneErrorMessage) {
       {"no memory to start the host", "start_process", 8, "", -1, false, false, "", "Error  7",
        fullFile},
   };
-  for (const Row& row : rows) {
+  for (const FailureRow& row : rows) {
     SCOPED_TRACE(row.what);
-    FakeLauncherSystem system = path_installation();
-    if (*row.failingCall) system.failures[row.failingCall] = row.windowsCode;
-    if (*row.outOfMemoryIn) system.outOfMemory.push_back(row.outOfMemoryIn);
-    system.shortWriteIndex = row.shortWriteIndex;
-    if (row.removeHost) system.entries.erase("D:\\APPS\\VERAN110\\DXT.EXE");
-    if (row.configIsDirectory) system.add_dir(D_CONFIG);
-    if (*row.pathValue) system.pathValue = row.pathValue;
-
+    FakeLauncherSystem system = failing_installation(row);
     EXPECT_EQ(0, run_launcher(KALDUWIN_PARAMS, system));
 
     EXPECT_EQ(std::vector<std::string>{std::string("Kaldu7|") + row.message}, system.messages);
@@ -445,7 +452,7 @@ TEST(Launcher, SecondLauncherFailsUnderItsOwnCaption) {
   EXPECT_EQ(7u, lines_of(system.files[D_CONFIG]).size());
 }
 
-TEST(ErrorNumber, WindowsCodesToNumbersShown) {
+TEST(MessageNumber, WindowsCodesToNumbersShown) {
   struct Row {
     std::uint32_t windowsCode;
     int number;
@@ -498,7 +505,7 @@ TEST(ErrorNumber, WindowsCodesToNumbersShown) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.windowsCode);
-    EXPECT_EQ(row.number, error_number(row.windowsCode));
+    EXPECT_EQ(row.number, message_number(row.windowsCode));
   }
   EXPECT_EQ("Error  53", error_message(53));
   EXPECT_EQ("Error  241", error_message(241));

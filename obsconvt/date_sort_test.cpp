@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "string_sink.h"
 
 
 namespace {
@@ -16,7 +17,7 @@ constexpr std::string_view FILE_LINE_END = "\r\n";
 std::string sorted(const std::string& content) {
   InputFile from(content);
   StringSink sink;
-  OutputChannel to(sink, false, FILE_LINE_END);
+  OutputChannel to = OutputChannel::for_file(sink, FILE_LINE_END);
   sort_by_date(from, to);
   return sink.text;
 }

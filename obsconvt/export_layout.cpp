@@ -63,8 +63,7 @@ const RadarLayout& radar_layout(std::string_view firstTitle, std::string_view se
 }
 
 bool is_observer_position(std::string_view line, const OpticalLayout& layout) {
-  const std::string_view technique =
-      substring(line, layout.technique.start, layout.technique.width);
+  const std::string_view technique = text_at(line, layout.technique);
   return equal(technique, "s") || equal(technique, "v");
 }
 

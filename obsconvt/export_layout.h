@@ -4,11 +4,7 @@
 
 #include <string_view>
 
-/// A field of a line: its first column (1-based) and its width.
-struct Column {
-  int start;
-  int width;
-};
+#include "column.h"
 
 /// Where the fields of an optical line stand.
 struct OpticalLayout {

@@ -37,11 +37,11 @@ bool file_here(FileSystem& system, std::string_view name) {
   return equal(upper(system.find_file(std::string(name))), name);
 }
 
-// The program's own file, OBSCONVT.EXE, and on POSIX systems, where programs
-// carry no extension, OBSCONVT too; the empty text when it is not here.
+// The program's own file, OBSCONVT.EXE, and where programs carry no extension
+// (POSIX), OBSCONVT too; the empty text when it is not here.
 std::string_view program_file_here(FileSystem& system) {
   if (file_here(system, PROGRAM_FILE)) return PROGRAM_FILE;
-  if (platform::PATH_SEPARATOR == '/' && file_here(system, POSIX_PROGRAM_FILE)) {
+  if (!platform::PROGRAMS_HAVE_EXTENSIONS && file_here(system, POSIX_PROGRAM_FILE)) {
     return POSIX_PROGRAM_FILE;
   }
   return {};
@@ -50,6 +50,14 @@ std::string_view program_file_here(FileSystem& system) {
 // A table file below the table directory, in whatever case its name has on disk.
 std::string table_file(FileSystem& system, const TableDir& tableDir, std::string_view name) {
   return system.resolve_name_nocase(tableDir.prefix + std::string(name));
+}
+
+// Opens a table file on channel 1; a missing one says where it was looked for.
+// A failure is reported at `where`, the step that opens this table.
+InputFile& open_table(Channels& files, const TableDir& tableDir, std::string_view name,
+                      CodePlace where = CodePlace::here()) {
+  return files.open_input(1, table_file(files.system(), tableDir, name),
+                          table_not_found(tableDir, name), where);
 }
 
 // The four answers that decide a run.
@@ -140,7 +148,7 @@ void refuse_other_formats(InputFile& input, const std::string& inputName) {
   }
 }
 
-// Decodes, judges and writes one optical observation.
+// Decodes one optical observation, rejects it when poor and writes its lines.
 void convert_optical(std::string_view line, const OpticalLayout& layout,
                      std::int32_t& observationNumber, const ConversionSettings& settings,
                      OutputChannel& tmp, OutputChannel& residuals, ResidualSums& sums) {
@@ -148,7 +156,7 @@ void convert_optical(std::string_view line, const OpticalLayout& layout,
   OpticalRecord record = decode_optical(line, observationNumber, settings.scale, *settings.offsets,
                                         observatories, layout);
   const double quality = quality_figure(record);
-  judge(record, quality, settings.discardPoor);
+  reject_if_poor(record, quality, settings.discardPoor);
   write_optical_lines(record, quality, observatories.entry(record.station), tmp, residuals);
   sums.add(record);
 }
@@ -247,11 +255,9 @@ ResidualSums convert_observations(InputFile& input, OutputChannel& tmp, OutputCh
 }
 
 void run_obsconvt(Channels& files, const CommandLine& command) {
-  FileSystem& system = files.system();
-  const TableDir tableDir = find_table_dir(system);
+  const TableDir tableDir = find_table_dir(files.system());
   ObservatoryTable observatories;
-  observatories.load(files.open_input(1, table_file(system, tableDir, OBSCODES_FILE),
-                                      table_not_found(tableDir, OBSCODES_FILE)));
+  observatories.load(open_table(files, tableDir, OBSCODES_FILE));
   files.close_all();
 
   const Answers answers = command.dialogue ? ask_questions() : given_answers(command);
@@ -265,13 +271,9 @@ void run_obsconvt(Channels& files, const CommandLine& command) {
 
   TimeScaleTable offsets;
   if (settings.scale == TimeScale::TT) {
-    offsets.load(files.open_input(1, table_file(system, tableDir, LEAPSECS_FILE),
-                                  table_not_found(tableDir, LEAPSECS_FILE)),
-                 TT_MINUS_TAI_SECONDS);
+    offsets.load(open_table(files, tableDir, LEAPSECS_FILE), TT_MINUS_TAI_SECONDS);
   } else {
-    offsets.load(files.open_input(1, table_file(system, tableDir, DUT1_FILE),
-                                  table_not_found(tableDir, DUT1_FILE)),
-                 0);
+    offsets.load(open_table(files, tableDir, DUT1_FILE), 0);
   }
   files.close_all();
   settings.observatories = &observatories;
@@ -300,6 +302,6 @@ void run_obsconvt(Channels& files, const CommandLine& command) {
   console().write_text("", Ending::END_LINE);
   write_report(console(), sums);
 
-  files.delete_files(tempName);
-  files.delete_files(sortedName);
+  files.delete_file(tempName);
+  files.delete_file(sortedName);
 }

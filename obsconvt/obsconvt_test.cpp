@@ -8,12 +8,13 @@
 #include <set>
 #include <string>
 
-#include "error_number_for_tests.h"
 #include "fake_file_system.h"
 #include "platform.h"
 #include "program.h"
 #include "run_error.h"
 #include "scripted_console_for_tests.h"
+#include "string_sink.h"
+#include "thrown_error_for_tests.h"
 
 namespace {
 
@@ -53,8 +54,8 @@ Pass convert(const std::string& content, bool discardPoor,
 
   Pass pass;
   InputFile input(content);
-  OutputChannel tmp(pass.tmp, false, FILE_LINE_END);
-  OutputChannel residuals(pass.residuals, false, FILE_LINE_END);
+  OutputChannel tmp = OutputChannel::for_file(pass.tmp, FILE_LINE_END);
+  OutputChannel residuals = OutputChannel::for_file(pass.residuals, FILE_LINE_END);
   pass.sums = convert_observations(input, tmp, residuals, settings);
   return pass;
 }
@@ -112,15 +113,11 @@ TEST(ConvertObservations, MissingLinesAreInputPastEnd) {
     settings.observatories = &observatories;
     settings.offsets = &offsets;
     StringSink tmpSink, residualSink;
-    OutputChannel tmp(tmpSink, false, FILE_LINE_END);
-    OutputChannel residuals(residualSink, false, FILE_LINE_END);
+    OutputChannel tmp = OutputChannel::for_file(tmpSink, FILE_LINE_END);
+    OutputChannel residuals = OutputChannel::for_file(residualSink, FILE_LINE_END);
     InputFile input(row.content);
-    try {
-      convert_observations(input, tmp, residuals, settings);
-      ADD_FAILURE() << "no error";
-    } catch (const RunError& error) {
-      EXPECT_EQ(INPUT_PAST_END, error.number());
-    }
+    EXPECT_EQ(INPUT_PAST_END,
+              thrown_error_number([&] { convert_observations(input, tmp, residuals, settings); }));
     EXPECT_EQ(row.tmpBefore, tmpSink.text);
   }
 }
@@ -191,7 +188,7 @@ TEST(ConvertObservations, HeaderCutShortIsInputPastEnd) {
   };
   for (const std::string& content : contents) {
     SCOPED_TRACE(content);
-    EXPECT_EQ(INPUT_PAST_END, error_number([&] { convert(content, false); }));
+    EXPECT_EQ(INPUT_PAST_END, thrown_error_number([&] { convert(content, false); }));
   }
 }
 

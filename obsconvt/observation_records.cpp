@@ -4,16 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "constants.h"
 #include "julian_date.h"
 #include "numeric_value.h"
 #include "run_error.h"
 
 namespace {
 
-constexpr double SECONDS_PER_DAY = 86400;
-constexpr double MINUTES_PER_DAY = 1440;
-constexpr double HOURS_PER_DAY = 24;
-constexpr double KM_PER_RANGE_UNIT = 1000000;  // ranges are written in 10^6 km
 // Scale of the radar accuracies: 2.45 as held in single precision, over
 // 725 for ranges; times 10^6, over 725 * 86400 for range rates.
 constexpr double RANGE_ACCURACY_FACTOR = 2.4500000476837158203125;
@@ -21,26 +18,14 @@ constexpr double RANGE_ACCURACY_DIVISOR = 725;
 constexpr double RATE_ACCURACY_FACTOR = 2450000.0476837158203125;
 constexpr double RATE_ACCURACY_DIVISOR = 62640000;
 
-std::string_view field(std::string_view line, Column column) {
-  return substring(line, column.start, column.width);
-}
-
-double number_at(std::string_view line, Column column) {
-  return numeric_value(field(line, column));
-}
-
 // The table index of a radar station, named by its MPC code or its JPL number.
 int station_at(std::string_view line, Column column, StationNames names,
                const ObservatoryTable& observatories) {
-  const std::string_view name = field(line, column);
+  const std::string_view name = text_at(line, column);
   return observatories.find_entry(names == StationNames::JPL_NUMBERS ? station_code(name) : name);
 }
 
 }  // namespace
-
-double corrected_date(double utc, const TimeScaleTable& offsets, double fallback) {
-  return utc + offsets.time_offset(utc, fallback) / SECONDS_PER_DAY;
-}
 
 OpticalRecord decode_optical(std::string_view line, std::int32_t& observationNumber,
                              TimeScale scale, const TimeScaleTable& offsets,
@@ -58,9 +43,9 @@ OpticalRecord decode_optical(std::string_view line, std::int32_t& observationNum
   double month = number_at(line, layout.month);
   double day = number_at(line, layout.day);
   const double fallback = scale == TimeScale::TT ? TT_MINUS_TAI_SECONDS : 0;
-  record.jd = corrected_date(julian_date(year, month, day), offsets, fallback);
+  record.jd = offsets.corrected_date(julian_date(year, month, day), fallback);
 
-  record.station = observatories.find_entry(field(line, layout.code));
+  record.station = observatories.find_entry(text_at(line, layout.code));
   record.selected = static_cast<std::int16_t>(number_at(line, layout.selection));
   record.raAccuracy = std::fabs(number_at(line, layout.raAccuracy));
   record.decAccuracy = std::fabs(number_at(line, layout.decAccuracy));
@@ -74,7 +59,7 @@ OpticalRecord decode_optical(std::string_view line, std::int32_t& observationNum
   record.decResidual = number_at(line, layout.decResidual);
 
   // The sign stands apart from the degrees, so -00 keeps it.
-  const double decSign = equal(field(line, layout.decSign), "-") ? -1 : 1;
+  const double decSign = equal(text_at(line, layout.decSign), "-") ? -1 : 1;
   const double decMinutes = number_at(line, layout.decMinutes);
   const double decDegrees = number_at(line, layout.decDegrees);
   const double decSeconds = number_at(line, layout.decSeconds);
@@ -85,7 +70,7 @@ OpticalRecord decode_optical(std::string_view line, std::int32_t& observationNum
 RadarRecord decode_radar(std::string_view line, const TimeScaleTable& offsets,
                          const ObservatoryTable& observatories, const RadarLayout& layout) {
   RadarRecord record;
-  record.kind = equal(field(line, layout.kind), "R") ? RadarKind::RANGE : RadarKind::RATE;
+  record.kind = equal(text_at(line, layout.kind), "R") ? RadarKind::RANGE : RadarKind::RATE;
 
   const double dayOfMonth = number_at(line, layout.day);
   const double hour = number_at(line, layout.hour);
@@ -94,10 +79,10 @@ RadarRecord decode_radar(std::string_view line, const TimeScaleTable& offsets,
   double day =
       dayOfMonth + ((hour / HOURS_PER_DAY + minute / MINUTES_PER_DAY) + second / SECONDS_PER_DAY);
 
-  const double v = number_at(line, layout.value) / KM_PER_RANGE_UNIT;
+  const double v = number_at(line, layout.value) / MILLION_KM;
   if (record.kind == RadarKind::RATE) {
     record.sign = static_cast<std::int16_t>(v > 0 ? 1 : (v < 0 ? -1 : 0));
-    record.value = std::fabs(v * KM_PER_RANGE_UNIT / SECONDS_PER_DAY);
+    record.value = std::fabs(v * MILLION_KM / SECONDS_PER_DAY);
   } else {
     record.value = v;
   }
@@ -109,7 +94,7 @@ RadarRecord decode_radar(std::string_view line, const TimeScaleTable& offsets,
 
   const double year = number_at(line, layout.year);
   double month = number_at(line, layout.month);
-  record.jd = corrected_date(julian_date(year, month, day), offsets, 0);
+  record.jd = offsets.corrected_date(julian_date(year, month, day), 0);
 
   record.station1 = station_at(line, layout.receiver, layout.stations, observatories);
   record.station2 = station_at(line, layout.transmitter, layout.stations, observatories);

@@ -55,7 +55,3 @@ OpticalRecord decode_optical(std::string_view line, std::int32_t& observationNum
 RadarRecord decode_radar(std::string_view line, const TimeScaleTable& offsets,
                          const ObservatoryTable& observatories,
                          const RadarLayout& layout = CLASSIC_RADAR);
-
-/// `utc` moved by the table's offset for it (`fallback` seconds when no row
-/// applies): utc + offset / 86400.
-double corrected_date(double utc, const TimeScaleTable& offsets, double fallback);

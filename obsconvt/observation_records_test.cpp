@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "run_error.h"
+#include "thrown_error_for_tests.h"
 
 namespace {
 
@@ -166,12 +167,8 @@ TEST(OpticalRecord, FieldThatIsNoNumberEndsTheRun) {
   const TimeScaleTable none = offsets("", 0);
   const std::string line = line_with(193, {{26, "15.25%"}});
   std::int32_t number = 3;
-  try {
-    decode_optical(line, number, TimeScale::UT, none, table);
-    ADD_FAILURE() << "no error";
-  } catch (const RunError& error) {
-    EXPECT_EQ(TYPE_MISMATCH, error.number());
-  }
+  EXPECT_EQ(TYPE_MISMATCH,
+            thrown_error_number([&] { decode_optical(line, number, TimeScale::UT, none, table); }));
 }
 
 // The radar lines of the 433 Eros file.
@@ -292,66 +289,68 @@ void expect_same(const OpticalRecord& expected, const OpticalRecord& got) {
   EXPECT_EQ(expected.selected, got.selected);
 }
 
-// Real lines in each layout, with the same observation as the file's classic
-// form (.as-v1.rwo) writes it: both must decode to the same record.
+// A real line in a newer layout, the same observation as its file's classic
+// form (.as-v1.rwo) writes it, and the station both name.
+struct LayoutPair {
+  const char* what;
+  std::string line;
+  const OpticalLayout& layout;
+  std::string classic;
+  int station;
+};
+const LayoutPair LAYOUT_PAIRS[] = {
+    {"version 2, selection digit 0",
+     " 1862      O X   1932 04 24.94319       1.000E-05 14 00 24.000  9.000E+01   10.000 T    "
+     "0.000  138.221 -10 51 00.00  6.000E+01   10.000 T    0.000   92.883 12.5    0.70  -1.58  "
+     "   024     16.62 0 1",
+     OPTICAL_197_COLUMNS,
+     " 1862      O X   1932 04 24.94319       1.000E-05 14 00 24.000  9.000E+01   10.000 T    "
+     "0.000  138.221 -10 51 00.00  6.000E+01   10.000 T    0.000   92.883 12.5    0.70  -1.58 "
+     "024     16.62 0 1",
+     0},
+    {"version 3, catalogue letter before the code",
+     " 433       O C   2009 12 01.04534       1.000E-05 22 17 29.920  1.495E-01    1.118 F   "
+     "-0.105   -0.010 +04 46 14.80  1.000E-01    1.118 F    0.003   -0.242 13.0 R  0.70   0.06 "
+     "  u H45      0.22 1 1",
+     OPTICAL_197_COLUMNS,
+     " 433       O C   2009 12 01.04534       1.000E-05 22 17 29.920  1.495E-01    1.118 F   "
+     "-0.105   -0.010 +04 46 14.80  1.000E-01    1.118 F    0.003   -0.242 13.0 R  0.70   0.06 "
+     "H45      0.22 1 1",
+     AT_H45},
+    {"version 3, satellite observation",
+     " 433       S S   2014 04 03.388963      1.000E-06 18 53 14.393  1.208E-02    1.000 F    "
+     "0.013    0.212 -36 21 14.40  1.000E-02    1.000 F    0.063    0.122                       "
+     "L C51      0.24 1 1",
+     OPTICAL_197_COLUMNS,
+     " 433       S S   2014 04 03.388963      1.000E-06 18 53 14.393  1.208E-02    1.000 F    "
+     "0.013    0.212 -36 21 14.40  1.000E-02    1.000 F    0.063    0.122                     "
+     "C51      0.24 1 1",
+     3},
+    {"wide designation, declination -00",
+     " 433          O A   1894 02 17.1243        1.000E-04 07 36 21.680  1.500E-01    5.000 F    "
+     "0.000    1.066 -00 38 27.10  1.000E-01    5.000 F    0.000    3.574                       "
+     "  802      0.74 1 0",
+     OPTICAL_WIDE_DESIGNATION,
+     " 433       O A   1894 02 17.1243        1.000E-04 07 36 21.680  1.500E-01    5.000 F    "
+     "0.000    1.066 -00 38 27.10  1.000E-01    5.000 F    0.000    3.574                     "
+     "802      0.74 1 0",
+     AT_802},
+    {"wide designation, catalogue letter",
+     " 433          O C K 2016 08 12.040564      1.000E-06 22 07 42.920  1.499E-01    0.600 F "
+     "   0.000   -0.032 -01 44 14.10  1.000E-01    0.600 F    0.000   -0.037 11.5 R  0.70   0.35"
+     "   V 160      0.08 1 1",
+     OPTICAL_WIDE_DESIGNATION,
+     " 433       O C K 2016 08 12.040564      1.000E-06 22 07 42.920  1.499E-01    0.600 F    "
+     "0.000   -0.032 -01 44 14.10  1.000E-01    0.600 F    0.000   -0.037 11.5 R  0.70   0.35 "
+     "160      0.08 1 1",
+     4},
+};
+
+// Real lines in each layout decode to the record of their classic form.
 TEST(ExportLayouts, RealLinesDecodeAsTheirClassicForm) {
   const ObservatoryTable table = layout_observatories();
   const TimeScaleTable leaps = offsets("2457754.5 37\r\n2441317.5 10\r\n", TT_MINUS_TAI_SECONDS);
-  struct Row {
-    const char* what;
-    std::string line;
-    const OpticalLayout& layout;
-    std::string classic;
-    int station;
-  };
-  const Row rows[] = {
-      {"version 2, selection digit 0",
-       " 1862      O X   1932 04 24.94319       1.000E-05 14 00 24.000  9.000E+01   10.000 T    "
-       "0.000  138.221 -10 51 00.00  6.000E+01   10.000 T    0.000   92.883 12.5    0.70  -1.58  "
-       "   024     16.62 0 1",
-       OPTICAL_197_COLUMNS,
-       " 1862      O X   1932 04 24.94319       1.000E-05 14 00 24.000  9.000E+01   10.000 T    "
-       "0.000  138.221 -10 51 00.00  6.000E+01   10.000 T    0.000   92.883 12.5    0.70  -1.58 "
-       "024     16.62 0 1",
-       0},
-      {"version 3, catalogue letter before the code",
-       " 433       O C   2009 12 01.04534       1.000E-05 22 17 29.920  1.495E-01    1.118 F   "
-       "-0.105   -0.010 +04 46 14.80  1.000E-01    1.118 F    0.003   -0.242 13.0 R  0.70   0.06 "
-       "  u H45      0.22 1 1",
-       OPTICAL_197_COLUMNS,
-       " 433       O C   2009 12 01.04534       1.000E-05 22 17 29.920  1.495E-01    1.118 F   "
-       "-0.105   -0.010 +04 46 14.80  1.000E-01    1.118 F    0.003   -0.242 13.0 R  0.70   0.06 "
-       "H45      0.22 1 1",
-       AT_H45},
-      {"version 3, satellite observation",
-       " 433       S S   2014 04 03.388963      1.000E-06 18 53 14.393  1.208E-02    1.000 F    "
-       "0.013    0.212 -36 21 14.40  1.000E-02    1.000 F    0.063    0.122                       "
-       "L C51      0.24 1 1",
-       OPTICAL_197_COLUMNS,
-       " 433       S S   2014 04 03.388963      1.000E-06 18 53 14.393  1.208E-02    1.000 F    "
-       "0.013    0.212 -36 21 14.40  1.000E-02    1.000 F    0.063    0.122                     "
-       "C51      0.24 1 1",
-       3},
-      {"wide designation, declination -00",
-       " 433          O A   1894 02 17.1243        1.000E-04 07 36 21.680  1.500E-01    5.000 F    "
-       "0.000    1.066 -00 38 27.10  1.000E-01    5.000 F    0.000    3.574                       "
-       "  802      0.74 1 0",
-       OPTICAL_WIDE_DESIGNATION,
-       " 433       O A   1894 02 17.1243        1.000E-04 07 36 21.680  1.500E-01    5.000 F    "
-       "0.000    1.066 -00 38 27.10  1.000E-01    5.000 F    0.000    3.574                     "
-       "802      0.74 1 0",
-       AT_802},
-      {"wide designation, catalogue letter",
-       " 433          O C K 2016 08 12.040564      1.000E-06 22 07 42.920  1.499E-01    0.600 F "
-       "   0.000   -0.032 -01 44 14.10  1.000E-01    0.600 F    0.000   -0.037 11.5 R  0.70   0.35"
-       "   V 160      0.08 1 1",
-       OPTICAL_WIDE_DESIGNATION,
-       " 433       O C K 2016 08 12.040564      1.000E-06 22 07 42.920  1.499E-01    0.600 F    "
-       "0.000   -0.032 -01 44 14.10  1.000E-01    0.600 F    0.000   -0.037 11.5 R  0.70   0.35 "
-       "160      0.08 1 1",
-       4},
-  };
-  for (const Row& row : rows) {
+  for (const LayoutPair& row : LAYOUT_PAIRS) {
     SCOPED_TRACE(row.what);
     std::int32_t number = 3, classicNumber = 3;
     const OpticalRecord record =

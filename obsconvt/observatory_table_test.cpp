@@ -6,6 +6,7 @@
 #include <string>
 
 #include "run_error.h"
+#include "thrown_error_for_tests.h"
 
 namespace {
 
@@ -104,12 +105,7 @@ TEST(ObservatoryTable, FileEndingInsideARecordIsInputPastEnd) {
   };
   for (const char* content : contents) {
     SCOPED_TRACE(content);
-    try {
-      table_of(content);
-      ADD_FAILURE() << "no error";
-    } catch (const RunError& error) {
-      EXPECT_EQ(INPUT_PAST_END, error.number());
-    }
+    EXPECT_EQ(INPUT_PAST_END, thrown_error_number([&] { table_of(content); }));
   }
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "string_sink.h"
+
 namespace {
 
 constexpr std::string_view FILE_LINE_END = "\r\n";
@@ -15,8 +17,8 @@ constexpr std::string_view FILE_LINE_END = "\r\n";
 // Two file channels collecting their bytes.
 struct Files {
   StringSink tmpSink, residualSink;
-  OutputChannel tmp{tmpSink, false, FILE_LINE_END};
-  OutputChannel residuals{residualSink, false, FILE_LINE_END};
+  OutputChannel tmp = OutputChannel::for_file(tmpSink, FILE_LINE_END);
+  OutputChannel residuals = OutputChannel::for_file(residualSink, FILE_LINE_END);
 };
 
 Observatory site(double site1, double site2, double site3) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <vector>
+#include "string_sink.h"
 
 
 namespace {
@@ -16,7 +17,7 @@ constexpr std::string_view FILE_LINE_END = "\r\n";
 std::string pos_file(const std::string& sortedContent, TimeScale scale) {
   InputFile from(sortedContent);
   StringSink sink;
-  OutputChannel pos(sink, false, FILE_LINE_END);
+  OutputChannel pos = OutputChannel::for_file(sink, FILE_LINE_END);
   write_pos_file(from, pos, "433", scale);
   return sink.text;
 }

@@ -30,14 +30,14 @@ double quality_figure(const OpticalRecord& record) {
       (record.raAccuracy * record.raAccuracy + record.decAccuracy * record.decAccuracy) / 2);
 }
 
-void judge(OpticalRecord& record, double quality, bool discardPoor) {
+void reject_if_poor(OpticalRecord& record, double quality, bool discardPoor) {
   if (!discardPoor) return;
   if (record.selected == 0 || quality > QUALITY_LIMIT) record.jd = -record.jd;
 }
 
 void ResidualSums::add(const OpticalRecord& record) {
   // The sign of the date is the mark: an observation dated at or before 0
-  // counts as rejected here, however it was judged.
+  // counts as rejected here, whatever made it so.
   if (!(record.jd > 0)) return;
   if (count == std::numeric_limits<std::int32_t>::max()) throw RunError(OVERFLOW_ERROR);
   sumRa = sumRa + record.raResidual * record.raResidual;

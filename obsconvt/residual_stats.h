@@ -15,7 +15,7 @@ double quality_figure(const OpticalRecord& record);
 
 /// When `discardPoor` is set, rejects an observation whose selection digit is
 /// 0 or whose `quality` exceeds QUALITY_LIMIT by negating its Julian Date.
-void judge(OpticalRecord& record, double quality, bool discardPoor);
+void reject_if_poor(OpticalRecord& record, double quality, bool discardPoor);
 
 /// Sums of squared residuals over the accepted optical observations.
 struct ResidualSums {

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "string_sink.h"
+
 namespace {
 
 OpticalRecord with_accuracies(double ra, double dec) {
@@ -22,7 +24,7 @@ TEST(QualityFigure, RootMeanSquareOfTheAccuracies) {
   EXPECT_EQ(0.0, quality_figure(with_accuracies(0, 0)));
 }
 
-TEST(Judge, RejectsOnlyWhenDiscardingByNegatingTheDate) {
+TEST(RejectIfPoor, RejectsOnlyWhenDiscardingByNegatingTheDate) {
   struct Row {
     const char* what;
     bool discardPoor;
@@ -44,7 +46,7 @@ TEST(Judge, RejectsOnlyWhenDiscardingByNegatingTheDate) {
     OpticalRecord record = with_accuracies(row.ra, row.dec);
     record.selected = static_cast<std::int16_t>(row.selected);
     record.jd = 2453019.75;
-    judge(record, quality_figure(record), row.discardPoor);
+    reject_if_poor(record, quality_figure(record), row.discardPoor);
     EXPECT_EQ(row.rejected ? -2453019.75 : 2453019.75, record.jd);
   }
 }
@@ -59,7 +61,7 @@ OpticalRecord with_residuals(double jd, double ra, double dec) {
 
 std::string report_of(const ResidualSums& sums) {
   StringSink sink;
-  OutputChannel screen(sink, true, "\n");
+  OutputChannel screen = OutputChannel::for_console(sink, "\n");
   write_report(screen, sums);
   return sink.text;
 }

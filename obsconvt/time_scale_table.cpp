@@ -1,7 +1,9 @@
-// The time-scale table: loading and the offset lookup.
+// The time-scale table: loading, the offset lookup and the corrected date.
 #include "time_scale_table.h"
 
 #include <algorithm>
+
+#include "constants.h"
 
 void TimeScaleTable::load(InputFile& file, double addedSeconds) {
   while (!file.at_end()) {
@@ -20,4 +22,8 @@ double TimeScaleTable::time_offset(double jd, double fallback) const {
                                           [jd](double e) { return !(e < jd); });
   if (first == earliest_.end()) return fallback;
   return offsets_[first - earliest_.begin()];
+}
+
+double TimeScaleTable::corrected_date(double utc, double fallback) const {
+  return utc + time_offset(utc, fallback) / SECONDS_PER_DAY;
 }

@@ -23,6 +23,9 @@ class TimeScaleTable {
   /// Offset in seconds of the first row, in file order, whose date is strictly
   /// less than `jd` (a Julian Date in UTC); `fallback` when no row is.
   double time_offset(double jd, double fallback) const;
+  /// `utc` (a Julian Date in UTC) moved into the table's time scale by its
+  /// offset (`fallback` seconds when no row applies): utc + offset / 86400.
+  double corrected_date(double utc, double fallback) const;
 
   int size() const { return static_cast<int>(dates_.size()); }
 

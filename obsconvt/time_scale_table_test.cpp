@@ -6,6 +6,7 @@
 #include <string>
 
 #include "run_error.h"
+#include "thrown_error_for_tests.h"
 
 namespace {
 
@@ -51,6 +52,13 @@ TEST(TimeScaleTable, FirstEarlierRowInFileOrderForAnyOrder) {
   }
 }
 
+TEST(TimeScaleTable, CorrectedDateAddsTheOffsetInDays) {
+  const TimeScaleTable table = table_of("2453736.5  33\r\n", TT_MINUS_TAI_SECONDS);
+  EXPECT_EQ(2453737.0 + (33 + TT_MINUS_TAI_SECONDS) / 86400,
+            table.corrected_date(2453737.0, FALLBACK));
+  EXPECT_EQ(2453736.0 + FALLBACK / 86400, table.corrected_date(2453736.0, FALLBACK));
+}
+
 TEST(TimeScaleTable, Ut1OffsetsAreTakenAsRead) {
   // Fields flow across lines: two records on one line and one split.
   const TimeScaleTable table = table_of("2459853.5  -0.0049041 2459761.5\r\n-0.0686663\r\n", 0);
@@ -69,12 +77,7 @@ TEST(TimeScaleTable, FileEndingInsideARecordIsInputPastEnd) {
   const char* contents[] = {"2457754.5  37\r\n\r\n", "2457754.5  37\r\n2457204.5"};
   for (const char* content : contents) {
     SCOPED_TRACE(content);
-    try {
-      table_of(content, 0);
-      ADD_FAILURE() << "no error";
-    } catch (const RunError& error) {
-      EXPECT_EQ(INPUT_PAST_END, error.number());
-    }
+    EXPECT_EQ(INPUT_PAST_END, thrown_error_number([&] { table_of(content, 0); }));
   }
 }
 

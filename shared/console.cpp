@@ -1,6 +1,8 @@
 // The console: its writer, typed answers and single keys.
 #include "console.h"
 
+#include <optional>
+
 #include "platform.h"
 #include "run_error.h"
 #include "text.h"
@@ -44,6 +46,33 @@ void show_line_again_if_resumed() {
   if (platform::console_resumed()) console_sink().show_line_again();
 }
 
+// One typed line without its line end, its first ANSWER_LIMIT bytes kept and
+// the rest discarded as it comes: from the line editor, or up to LF (a CR
+// before the LF is dropped, a last line without LF counts) byte by byte, the
+// same on every system.
+platform::LineState read_answer_line(std::string& line, std::string_view shownLine) {
+  if (const std::optional<platform::LineState> edited =
+          platform::console_start_line(line, shownLine, ANSWER_LIMIT)) {
+    return *edited;
+  }
+  line.clear();
+  bool any = false;
+  bool keptCr = false;  // the byte before was a CR, and it was kept
+  for (int c = platform::console_read_byte(); c >= 0; c = platform::console_read_byte()) {
+    any = true;
+    if (c == '\n') {
+      if (keptCr) line.pop_back();  // CR LF
+      return platform::LineState::ENTERED;
+    }
+    keptCr = false;
+    if (line.size() < ANSWER_LIMIT) {
+      line += static_cast<char>(c);
+      keptCr = c == '\r';
+    }
+  }
+  return any ? platform::LineState::UNENDED : platform::LineState::END_OF_INPUT;
+}
+
 bool is_answer_blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 
 // The one text item of a typed line, or false when more than blanks follow it.
@@ -72,7 +101,8 @@ bool answer_item(std::string_view line, std::string& item) {
 }  // namespace
 
 OutputChannel& console() {
-  static OutputChannel channel(console_sink(), true, platform::CONSOLE_LINE_END);
+  static OutputChannel channel =
+      OutputChannel::for_console(console_sink(), platform::CONSOLE_LINE_END);
   return channel;
 }
 
@@ -83,7 +113,7 @@ std::string ask(std::string_view prompt) {
     out.write_text(prompt, Ending::CONTINUE);
     out.write_text("? ", Ending::CONTINUE);
     std::string line;
-    const platform::LineState state = platform::console_read_line(line, sink.line(), ANSWER_LIMIT);
+    const platform::LineState state = read_answer_line(line, sink.line());
     if (state == platform::LineState::END_OF_INPUT) throw RunError(INPUT_PAST_END);
     if (!platform::input_is_terminal()) {
       // Show the answer as the typing would have shown it.

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "error_number_for_tests.h"
+#include "thrown_error_for_tests.h"
 
 namespace {
 
@@ -77,7 +77,7 @@ TEST(FileKind, StopsReadingOnceTheKindIsKnown) {
 }
 
 TEST(FileKind, RefusalIsBadFileMode) {
-  EXPECT_EQ(54, error_number([] {
+  EXPECT_EQ(54, thrown_error_number([] {
               refuse_file("obsconvt", "x.psv", FileKind::ADES, "an observation export");
             }));
   EXPECT_EQ("an MPC 80-column file", kind_description(FileKind::MPC_80_COLUMN));

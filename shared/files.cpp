@@ -69,7 +69,7 @@ struct Channels::Input {
 
 struct Channels::Output {
   explicit Output(std::unique_ptr<WritableFile> file)
-      : sink(std::move(file)), channel(sink, false, FILE_LINE_END) {}
+      : sink(std::move(file)), channel(OutputChannel::for_file(sink, FILE_LINE_END)) {}
   FileSink sink;
   OutputChannel channel;
 };
@@ -146,7 +146,7 @@ void Channels::close_all(CodePlace where) {
   if (failure) throw *failure;
 }
 
-void Channels::delete_files(const std::string& name, CodePlace where) {
+void Channels::delete_file(const std::string& name, CodePlace where) {
   system_.delete_file(name, where);
 }
 

@@ -48,7 +48,7 @@ class Channels {
   /// Deletes the file named `name`; wildcard characters are ordinary
   /// characters here. Throws 53 when there is none, 75 when it may not be
   /// deleted.
-  void delete_files(const std::string& name, CodePlace where = CodePlace::here());
+  void delete_file(const std::string& name, CodePlace where = CodePlace::here());
 
   /// The file system the channels work on, for its lookups.
   FileSystem& system() { return system_; }

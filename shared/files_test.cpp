@@ -12,9 +12,9 @@
 #include <optional>
 #include <string>
 
-#include "error_number_for_tests.h"
 #include "fake_file_system.h"
 #include "run_error.h"
+#include "thrown_error_for_tests.h"
 
 namespace fs = std::filesystem;
 
@@ -157,8 +157,8 @@ TEST(Channels, AnOpenChannelIsNotOpenedAgain) {
   system.files["b.txt"] = "second\r\n";
   Channels files(system);
   InputFile& first = files.open_input(1, "a.txt");
-  EXPECT_EQ(FILE_ALREADY_OPEN, error_number([&] { files.open_input(1, "b.txt"); }));
-  EXPECT_EQ(FILE_ALREADY_OPEN, error_number([&] { files.open_output(1, "c.txt"); }));
+  EXPECT_EQ(FILE_ALREADY_OPEN, thrown_error_number([&] { files.open_input(1, "b.txt"); }));
+  EXPECT_EQ(FILE_ALREADY_OPEN, thrown_error_number([&] { files.open_output(1, "c.txt"); }));
   EXPECT_FALSE(system.files.count("c.txt"));
   // The reference to the file on the channel still reads it.
   std::string line;
@@ -167,8 +167,8 @@ TEST(Channels, AnOpenChannelIsNotOpenedAgain) {
 
   for (const int channel : {0, 4, -1}) {
     SCOPED_TRACE(channel);
-    EXPECT_EQ(BAD_FILE_NUMBER, error_number([&] { files.open_input(channel, "a.txt"); }));
-    EXPECT_EQ(BAD_FILE_NUMBER, error_number([&] { files.open_output(channel, "c.txt"); }));
+    EXPECT_EQ(BAD_FILE_NUMBER, thrown_error_number([&] { files.open_input(channel, "a.txt"); }));
+    EXPECT_EQ(BAD_FILE_NUMBER, thrown_error_number([&] { files.open_output(channel, "c.txt"); }));
   }
 }
 
@@ -221,7 +221,7 @@ TEST(Channels, FailureAddressIsThePlaceOfTheStep) {
   // clang-format off
   const auto a = failure_of([&] { files.open_input(1, "a.neo"); }); const RunError atA(0);
   const auto b = failure_of([&] { files.open_input(1, "b.neo"); }); const RunError atB(0);
-  const auto c = failure_of([&] { files.delete_files("c.TMP"); }); const RunError atC(0);
+  const auto c = failure_of([&] { files.delete_file("c.TMP"); }); const RunError atC(0);
   // clang-format on
   ASSERT_TRUE(a && b && c);
   EXPECT_EQ(atA.address(), a->address());
@@ -257,7 +257,7 @@ TEST(EnvValue, RefusesBadNamesAndReadsTheSystem) {
   EXPECT_EQ("", env_value(system, "veran100dir"));
   for (const char* name : {"", " ", "A B", "A=B"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(ILLEGAL_FUNCTION_CALL, error_number([&] { env_value(system, name); }));
+    EXPECT_EQ(ILLEGAL_FUNCTION_CALL, thrown_error_number([&] { env_value(system, name); }));
   }
 }
 
@@ -344,7 +344,7 @@ TEST_F(SystemChannelsTest, DetailNamesTheFileAndTheReason) {
   const std::optional<RunError> create = failure_of([&] { files.open_output(2, noDir); });
   ASSERT_TRUE(create);
   EXPECT_EQ("cannot create '" + noDir + "': no such directory", create->detail());
-  const std::optional<RunError> remove = failure_of([&] { files.delete_files(missing); });
+  const std::optional<RunError> remove = failure_of([&] { files.delete_file(missing); });
   ASSERT_TRUE(remove);
   EXPECT_EQ("cannot delete '" + missing + "': no such file", remove->detail());
 }

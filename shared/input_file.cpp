@@ -15,6 +15,8 @@ constexpr char LF = '\n';
 constexpr char END_OF_TEXT = 0x1A;  // Ctrl-Z ends a text file
 constexpr int END = -1;
 
+bool is_line_end(int c) { return c == CR || c == LF; }
+
 }  // namespace
 
 InputFile::InputFile(platform::FileHandle file) : file_(file) {}
@@ -92,7 +94,7 @@ void InputFile::read_line(std::string& line) {
     position_ = stop;
     const int c = peek();  // refills the buffer when the run reached its end
     if (c == END) return;
-    if (c == CR || c == LF) {
+    if (is_line_end(c)) {
       skip_line_end();
       return;
     }
@@ -132,16 +134,12 @@ std::string InputFile::read_text_field() {
     skip_field_end();
     return field;
   }
-  for (int c = peek(); c != END && c != ',' && c != CR && c != LF; c = peek()) {
+  for (int c = peek(); c != END && c != ',' && !is_line_end(c); c = peek()) {
     skip();
     if (c == '\t' && field.empty()) continue;
     field += static_cast<char>(c);
   }
-  if (peek() == ',') {
-    skip();
-  } else {
-    skip_line_end();
-  }
+  skip_field_end();
   while (!field.empty() && field.back() == ' ') field.pop_back();
   return field;
 }
@@ -150,16 +148,10 @@ double InputFile::read_number_field() {
   require_more();
   while (peek() == ' ') skip();
   std::string field;
-  for (int c = peek(); c != END && c != ' ' && c != ',' && c != CR && c != LF; c = peek()) {
+  for (int c = peek(); c != END && c != ' ' && c != ',' && !is_line_end(c); c = peek()) {
     field += static_cast<char>(c);
     skip();
   }
-  if (peek() == ' ') {
-    skip_field_end();
-  } else if (peek() == ',') {
-    skip();
-  } else {
-    skip_line_end();
-  }
+  skip_field_end();
   return numeric_value(field);
 }

@@ -49,8 +49,8 @@ class InputFile {
   void skip() { ++position_; }
   bool refill();
   std::size_t run_end();
-  void skip_line_end();
-  void skip_field_end();
+  void skip_line_end();   // CR LF, a lone CR or a lone LF
+  void skip_field_end();  // blanks, then one comma or one line end
   void require_more();
 
   platform::FileHandle file_ = platform::NO_FILE;

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "error_number_for_tests.h"
 #include "run_error.h"
 #include "text.h"
+#include "thrown_error_for_tests.h"
 
 namespace {
 
@@ -110,7 +110,7 @@ TEST(ReadLine, ReadingAtTheEndIsInputPastEndOfFile) {
     InputFile file(content);
     all_lines(file);
     std::string line;
-    EXPECT_EQ(62, error_number([&] { file.read_line(line); }));
+    EXPECT_EQ(62, thrown_error_number([&] { file.read_line(line); }));
     EXPECT_TRUE(file.at_end());
   }
 }
@@ -248,7 +248,7 @@ TEST(ReadNumberField, EmptyLastLineGivesZeroThenInputPastEnd) {
     EXPECT_EQ(2, file.read_number_field());
     EXPECT_FALSE(file.at_end());
     EXPECT_EQ(0, file.read_number_field());
-    EXPECT_EQ(62, error_number([&] { file.read_number_field(); }));
+    EXPECT_EQ(62, thrown_error_number([&] { file.read_number_field(); }));
   }
 }
 
@@ -270,14 +270,14 @@ TEST(FieldReading, AtTheEndIsInputPastEndOfFile) {
   for (const std::string& content : contents) {
     SCOPED_TRACE(content);
     InputFile textFile(content);
-    EXPECT_EQ(62, error_number([&] { textFile.read_text_field(); }));
+    EXPECT_EQ(62, thrown_error_number([&] { textFile.read_text_field(); }));
     InputFile numberFile(content);
-    EXPECT_EQ(62, error_number([&] { numberFile.read_number_field(); }));
+    EXPECT_EQ(62, thrown_error_number([&] { numberFile.read_number_field(); }));
   }
   InputFile file(std::string("A,B\r\n"));
   file.read_text_field();
   file.read_text_field();
-  EXPECT_EQ(62, error_number([&] { file.read_text_field(); }));
+  EXPECT_EQ(62, thrown_error_number([&] { file.read_text_field(); }));
 }
 
 // The same bytes read from a file on disk, in pieces, give the same lines as

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "error_number_for_tests.h"
+#include "thrown_error_for_tests.h"
 #include "run_error.h"
 
 namespace {
@@ -192,7 +192,7 @@ TEST(NumericValue, Failures) {
   // clang-format on
   for (const Row& row : rows) {
     SCOPED_TRACE(row.text);
-    EXPECT_EQ(row.error, error_number([&] { numeric_value(row.text); }));
+    EXPECT_EQ(row.error, thrown_error_number([&] { numeric_value(row.text); }));
   }
 }
 

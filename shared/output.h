@@ -23,13 +23,6 @@ class ByteSink {
   }
 };
 
-/// A sink that collects the bytes in a string, for tests.
-class StringSink : public ByteSink {
- public:
-  void put(std::string_view bytes) override { text.append(bytes); }
-  std::string text;
-};
-
 /// How an item ends: the line stays open, or the line end follows.
 enum class Ending { CONTINUE, END_LINE };
 
@@ -42,9 +35,17 @@ class OutputChannel {
   static constexpr int CONSOLE_WIDTH = 80;
   static constexpr int FILE_WIDTH = 255;  // stands for no limit
 
-  /// A console channel fits items to its width of 80 by breaking lines; a
-  /// file channel never breaks a line.
-  OutputChannel(ByteSink& sink, bool isConsole, std::string_view lineEnd);
+  /// A console channel: it fits items to its width of 80 by breaking lines.
+  static OutputChannel for_console(ByteSink& sink, std::string_view lineEnd) {
+    return OutputChannel(sink, true, lineEnd);
+  }
+  /// A file channel: it never breaks a line.
+  static OutputChannel for_file(ByteSink& sink, std::string_view lineEnd) {
+    return OutputChannel(sink, false, lineEnd);
+  }
+  // Not copied: a copy would point at the original's mask.
+  OutputChannel(const OutputChannel&) = delete;
+  OutputChannel& operator=(const OutputChannel&) = delete;
 
   /// From here to the end of the statement numbers go through `mask`.
   /// Throws RunError 5 for a mask without a field or with one wider than 24.
@@ -70,6 +71,7 @@ class OutputChannel {
   ByteSink& sink() { return sink_; }
 
  private:
+  OutputChannel(ByteSink& sink, bool isConsole, std::string_view lineEnd);
   void put(std::string_view bytes, CodePlace where);
   void line_end(CodePlace where);
   void fit(std::size_t length, CodePlace where);

@@ -12,6 +12,8 @@
 
 #include "files.h"
 #include "run_error.h"
+#include "string_sink.h"
+#include "thrown_error_for_tests.h"
 
 namespace {
 
@@ -21,8 +23,8 @@ class OutputTest : public testing::Test {
  protected:
   StringSink fileSink;
   StringSink consoleSink;
-  OutputChannel file{fileSink, false, "\r\n"};
-  OutputChannel console{consoleSink, true, "\n"};
+  OutputChannel file = OutputChannel::for_file(fileSink, "\r\n");
+  OutputChannel console = OutputChannel::for_console(consoleSink, "\n");
 };
 
 TEST_F(OutputTest, ContinueKeepsTheLineOpenAcrossStatements) {
@@ -97,12 +99,7 @@ TEST_F(OutputTest, MaskLastsForOneStatementOnly) {
 
 TEST_F(OutputTest, TextUnderAMaskIsATypeMismatch) {
   file.set_mask("###");
-  try {
-    file.write_text("A", Ending::CONTINUE);
-    FAIL() << "text was accepted under a mask";
-  } catch (const RunError& error) {
-    EXPECT_EQ(13, error.number());
-  }
+  EXPECT_EQ(13, thrown_error_number([&] { file.write_text("A", Ending::CONTINUE); }));
 }
 
 TEST_F(OutputTest, TabToInAFileLine) {
@@ -127,7 +124,7 @@ TEST_F(OutputTest, TabToInAFileLine) {
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "column " << row.column << ", tab_to " << row.n);
     StringSink sink;
-    OutputChannel channel(sink, false, "\r\n");
+    OutputChannel channel = OutputChannel::for_file(sink, "\r\n");
     channel.write_text(std::string(row.column, 'x'), Ending::CONTINUE);
     channel.tab_to(row.n);
     std::string expected = std::string(row.column, 'x') + row.expected;
@@ -159,7 +156,7 @@ TEST_F(OutputTest, TabToOnTheConsoleTakesColumnsModuloEighty) {
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "column " << row.column << ", tab_to " << row.n);
     StringSink sink;
-    OutputChannel channel(sink, true, "\n");
+    OutputChannel channel = OutputChannel::for_console(sink, "\n");
     channel.write_text(std::string(row.column, 'x'), Ending::CONTINUE);
     channel.tab_to(row.n);
     std::string expected = std::string(row.column, 'x') + std::string(row.blanksBefore, ' ');
@@ -198,7 +195,7 @@ TEST_F(OutputTest, ConsoleBreaksTheLineBeforeAnItemThatDoesNotFit) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     StringSink sink;
-    OutputChannel channel(sink, true, "\n");
+    OutputChannel channel = OutputChannel::for_console(sink, "\n");
     channel.write_text(std::string(row.column, 'x'), Ending::CONTINUE);
     row.write(channel);
     const std::string item = row.item;

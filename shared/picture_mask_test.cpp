@@ -12,16 +12,17 @@
 #include <string_view>
 #include <vector>
 
-#include "error_number_for_tests.h"
+#include "thrown_error_for_tests.h"
 #include "output.h"
 #include "run_error.h"
+#include "string_sink.h"
 
 namespace {
 
 // What a file statement writes for one number under `mask`.
 std::string masked(std::string_view mask, double value) {
   StringSink sink;
-  OutputChannel file(sink, false, "\r\n");
+  OutputChannel file = OutputChannel::for_file(sink, "\r\n");
   file.set_mask(mask);
   file.write_double(value, Ending::CONTINUE);
   file.end_statement();
@@ -30,7 +31,7 @@ std::string masked(std::string_view mask, double value) {
 
 std::string masked_int32(std::string_view mask, std::int32_t value) {
   StringSink sink;
-  OutputChannel file(sink, false, "\r\n");
+  OutputChannel file = OutputChannel::for_file(sink, "\r\n");
   file.set_mask(mask);
   file.write_int32(value, Ending::CONTINUE);
   file.end_statement();
@@ -38,12 +39,7 @@ std::string masked_int32(std::string_view mask, std::int32_t value) {
 }
 
 int error_number_of_mask(std::string_view mask) {
-  try {
-    PictureMask parsed(mask);
-  } catch (const RunError& error) {
-    return error.number();
-  }
-  return 0;
+  return thrown_error_number([&] { PictureMask parsed(mask); });
 }
 
 struct MaskRow {
@@ -76,7 +72,7 @@ TEST(PictureMask, WorkedCases) {
 
 TEST(PictureMask, TwoItemsInOneStatement) {
   StringSink sink;
-  OutputChannel file(sink, false, "\r\n");
+  OutputChannel file = OutputChannel::for_file(sink, "\r\n");
   file.set_mask(" ###.###");
   file.write_double(-12.345, Ending::CONTINUE);
   file.write_double(4.5, Ending::CONTINUE);
@@ -90,7 +86,7 @@ TEST(PictureMask, IntegerItems) {
   EXPECT_EQ("  3.00", masked_int32("###.##", 3));
 
   StringSink sink;
-  OutputChannel file(sink, false, "\r\n");
+  OutputChannel file = OutputChannel::for_file(sink, "\r\n");
   file.set_mask("######");
   file.write_int16(-32768, Ending::CONTINUE);
   file.end_statement();
@@ -223,7 +219,7 @@ TEST(PictureMask, BadMasksAreIllegalFunctionCalls) {
     EXPECT_EQ(5, error_number_of_mask(mask));
 
     StringSink sink;
-    OutputChannel file(sink, false, "\r\n");
+    OutputChannel file = OutputChannel::for_file(sink, "\r\n");
     try {
       file.set_mask(mask);
       ADD_FAILURE() << "set_mask accepted the mask";
@@ -333,12 +329,8 @@ TEST(FormatFixed, IntegersAndUndefinedValues) {
   EXPECT_EQ("undecided", fixed_text(std::int32_t{-2147483647 - 1}, number.field(0)));
   char text[MAX_FIXED_TEXT];
   for (const double value : {HUGE_VAL, -HUGE_VAL, std::nan("")}) {
-    try {
-      format_fixed(value, number.field(0), text);
-      ADD_FAILURE() << value << " was written";
-    } catch (const RunError& error) {
-      EXPECT_EQ(6, error.number());
-    }
+    EXPECT_EQ(6, thrown_error_number([&] { format_fixed(value, number.field(0), text); }))
+        << value;
   }
 }
 

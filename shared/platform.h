@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,9 @@ namespace platform {
 extern const char PATH_SEPARATOR;
 /// The console's line end: LF on POSIX, CR LF on Windows.
 extern const std::string_view CONSOLE_LINE_END;
+/// True where a program's file name carries an extension (.EXE on Windows);
+/// false on POSIX, where a program's file has its bare name.
+extern const bool PROGRAMS_HAVE_EXTENSIONS;
 
 // ---- Files ----
 // A failure throws RunError with a detail line that names the file (when it
@@ -48,8 +52,6 @@ FileHandle open_for_writing(const std::string& name, CodePlace where = CodePlace
 /// Cuts an ordinary file opened for writing to length 0; leaves a device as
 /// it is. Throws 75 or 61.
 void empty_file(FileHandle file, const std::string& name, CodePlace where = CodePlace::here());
-/// Creates a file, or empties an existing one, for writing.
-FileHandle create_for_writing(const std::string& name, CodePlace where = CodePlace::here());
 /// The identity of an open file.
 FileId file_id(FileHandle file);
 /// Reads up to `size` bytes; returns 0 at the end of the file.
@@ -97,15 +99,19 @@ void console_write(std::string_view bytes);
 /// end; without a line end (the input ended after it); or not at all, the
 /// input having ended before it.
 enum class LineState { ENTERED, UNENDED, END_OF_INPUT };
-/// Reads one typed line without its line end, keeping its first `limit` bytes
-/// and discarding the rest as it comes. From a pipe or file: up to LF (a CR
-/// before the LF is dropped, a last line without LF counts). On a terminal
-/// that is also the output, the user edits the line (cursor keys, Home, End,
-/// Delete, Tab completing a file name, Up and Down for the earlier lines of
-/// the run); `shownLine` is the text already on the cursor's line, which the
-/// editor shows again in front of the typing. Elsewhere the terminal's own
-/// line editing applies.
-LineState console_read_line(std::string& line, std::string_view shownLine, std::size_t limit);
+/// Gets standard input ready for one typed line. On a POSIX terminal that is
+/// also the output the line editor then reads the whole line: the user edits
+/// it (cursor keys, Home, End, Delete, Tab completing a file name, Up and Down
+/// for the earlier lines of the run), `shownLine` being the text already on
+/// the cursor's line, which the editor shows again in front of the typing.
+/// The line goes into `line` without its line end, its first `limit` bytes
+/// kept, and its state is returned. Elsewhere nothing is read and nothing is
+/// returned: the line's bytes come from console_read_byte, as a pipe or file
+/// holds them or as the terminal's (the console's) own line editing gives them.
+std::optional<LineState> console_start_line(std::string& line, std::string_view shownLine,
+                                            std::size_t limit);
+/// The next byte of standard input, waiting for it; -1 at the end of the input.
+int console_read_byte();
 /// Result of console_read_key.
 enum class KeyState { NONE_WAITING, KEY, END_OF_INPUT };
 /// Takes one key press without waiting and without echo. `key` gets its

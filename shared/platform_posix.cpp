@@ -22,6 +22,7 @@ namespace platform {
 
 const char PATH_SEPARATOR = '/';
 const std::string_view CONSOLE_LINE_END = "\n";
+const bool PROGRAMS_HAVE_EXTENSIONS = false;
 
 namespace {
 
@@ -279,28 +280,6 @@ Keyboard& keyboard() {
   return instance;
 }
 
-// A line up to LF from a pipe or file, or as a terminal without the line
-// editor delivers it; the first `limit` bytes are kept.
-LineState read_plain_line(Keyboard& in, std::string& line, std::size_t limit) {
-  line.clear();
-  bool any = false;
-  bool keptCr = false;  // the byte before was a CR, and it was kept
-  for (;;) {
-    if (in.fill(true) != Fill::BYTES) return any ? LineState::UNENDED : LineState::END_OF_INPUT;
-    any = true;
-    const int c = in.take();
-    if (c == '\n') {
-      if (keptCr) line.pop_back();  // CR LF
-      return LineState::ENTERED;
-    }
-    keptCr = false;
-    if (line.size() < limit) {
-      line += static_cast<char>(c);
-      keptCr = c == '\r';
-    }
-  }
-}
-
 }  // namespace
 
 FileHandle open_for_reading(const std::string& name, CodePlace where) {
@@ -334,17 +313,6 @@ void empty_file(FileHandle file, const std::string& name, CodePlace where) {
   if (S_ISREG(info.st_mode) && ftruncate(static_cast<int>(file), 0) != 0) {
     fail(errno, "create", name, where);
   }
-}
-
-FileHandle create_for_writing(const std::string& name, CodePlace where) {
-  const FileHandle file = open_for_writing(name, where);
-  try {
-    empty_file(file, name, where);
-  } catch (const RunError&) {
-    close(static_cast<int>(file));
-    throw;
-  }
-  return file;
 }
 
 FileId file_id(FileHandle file) {
@@ -470,14 +438,18 @@ void console_write(std::string_view bytes) {
   }
 }
 
-LineState console_read_line(std::string& line, std::string_view shownLine, std::size_t limit) {
+std::optional<LineState> console_start_line(std::string& line, std::string_view shownLine,
+                                            std::size_t limit) {
   Keyboard& in = keyboard();
   in.lines();
-  if (in.terminal() && output_is_terminal() && line_editor_ready()) {
-    changedTerminal = 1;
-    return edit_line(line, shownLine, limit, in.take_buffered());
-  }
-  return read_plain_line(in, line, limit);
+  if (!in.terminal() || !output_is_terminal() || !line_editor_ready()) return std::nullopt;
+  changedTerminal = 1;
+  return edit_line(line, shownLine, limit, in.take_buffered());
+}
+
+int console_read_byte() {
+  Keyboard& in = keyboard();
+  return in.fill(true) == Fill::BYTES ? in.take() : -1;
 }
 
 KeyState console_read_key(std::string& key) {

@@ -11,10 +11,10 @@
 #include <memory>
 #include <string>
 
-#include "error_number_for_tests.h"
 #include "file_system.h"
 #include "files.h"
 #include "run_error.h"
+#include "thrown_error_for_tests.h"
 
 namespace fs = std::filesystem;
 
@@ -28,6 +28,19 @@ void write_file(const fs::path& path, const std::string& bytes) {
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// A file created, or an existing one emptied, for writing, as the system's
+// file system does it for an output channel.
+platform::FileHandle create_for_writing(const std::string& name) {
+  const platform::FileHandle file = platform::open_for_writing(name);
+  try {
+    platform::empty_file(file, name);
+  } catch (const RunError&) {
+    platform::close_file(file);
+    throw;
+  }
+  return file;
 }
 
 // A fresh directory with two ordinary files, a directory named like a file
@@ -165,28 +178,28 @@ TEST_F(PlatformTest, EnvValueRefusesBadNames) {
   const char* const names[] = {"", " ", "A B", "SHAREDTEST_VALUE ", " PATH", "A=B", "=", "=C:"};
   for (const char* name : names) {
     SCOPED_TRACE(testing::Message() << '"' << name << '"');
-    EXPECT_EQ(5, error_number([&] { env_value(*system, name); }));
+    EXPECT_EQ(5, thrown_error_number([&] { env_value(*system, name); }));
   }
 }
 
-TEST_F(PlatformTest, DeleteFilesDeletesExactlyTheNamedFile) {
+TEST_F(PlatformTest, DeleteFileDeletesExactlyTheNamedFile) {
   write_file(dir / "x.tmp", "x");
   write_file(dir / "a1.tmp", "1");
   write_file(dir / "a2.tmp", "2");
 
-  files.delete_files(in_dir("x.tmp"));
+  files.delete_file(in_dir("x.tmp"));
   EXPECT_FALSE(fs::exists(dir / "x.tmp"));
-  EXPECT_EQ(53, error_number([&] { files.delete_files(in_dir("x.tmp")); }));
+  EXPECT_EQ(53, thrown_error_number([&] { files.delete_file(in_dir("x.tmp")); }));
 
   // Wildcards are ordinary characters: no file has these names.
-  EXPECT_EQ(53, error_number([&] { files.delete_files(in_dir("a*.tmp")); }));
-  EXPECT_EQ(53, error_number([&] { files.delete_files(in_dir("a?.tmp")); }));
-  EXPECT_EQ(53, error_number([&] { files.delete_files(in_dir("*")); }));
+  EXPECT_EQ(53, thrown_error_number([&] { files.delete_file(in_dir("a*.tmp")); }));
+  EXPECT_EQ(53, thrown_error_number([&] { files.delete_file(in_dir("a?.tmp")); }));
+  EXPECT_EQ(53, thrown_error_number([&] { files.delete_file(in_dir("*")); }));
   EXPECT_TRUE(fs::exists(dir / "a1.tmp"));
   EXPECT_TRUE(fs::exists(dir / "a2.tmp"));
   EXPECT_TRUE(fs::exists(dir / "alpha.txt"));
 
-  EXPECT_EQ(53, error_number([&] { platform::delete_file(in_dir("x.tmp")); }));
+  EXPECT_EQ(53, thrown_error_number([&] { platform::delete_file(in_dir("x.tmp")); }));
   platform::delete_file(in_dir("a1.tmp"));
   EXPECT_FALSE(fs::exists(dir / "a1.tmp"));
   EXPECT_TRUE(fs::exists(dir / "a2.tmp"));
@@ -237,24 +250,24 @@ TEST_F(PlatformTest, OpenFailuresGiveTheirErrorNumbers) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.path);
     const std::string name = in_dir(fs::path(row.path).make_preferred());
-    EXPECT_EQ(row.inputError, error_number([&] { files.open_input(1, name); }));
+    EXPECT_EQ(row.inputError, thrown_error_number([&] { files.open_input(1, name); }));
     EXPECT_EQ(row.inputError,
-              error_number([&] { platform::close_file(platform::open_for_reading(name)); }));
-    EXPECT_EQ(row.outputError, error_number([&] { files.open_output(2, name); }));
+              thrown_error_number([&] { platform::close_file(platform::open_for_reading(name)); }));
+    EXPECT_EQ(row.outputError, thrown_error_number([&] { files.open_output(2, name); }));
     files.close_all();
     EXPECT_EQ(row.outputError,
-              error_number([&] { platform::close_file(platform::create_for_writing(name)); }));
+              thrown_error_number([&] { platform::close_file(create_for_writing(name)); }));
   }
 }
 
 TEST_F(PlatformTest, NamesThatCannotNameAFile) {
   // An empty answer names no file to read, on every system; a 0x00 would
   // cut the name short, so that two names could open the same file.
-  EXPECT_EQ(53, error_number([&] { files.open_input(1, ""); }));
-  EXPECT_EQ(53,
-            error_number([&] { files.open_input(1, in_dir("alpha.txt") + std::string(1, '\0')); }));
-  EXPECT_EQ(
-      75, error_number([&] { files.open_output(2, in_dir("new") + std::string(1, '\0') + "x"); }));
+  EXPECT_EQ(53, thrown_error_number([&] { files.open_input(1, ""); }));
+  EXPECT_EQ(53, thrown_error_number(
+                    [&] { files.open_input(1, in_dir("alpha.txt") + std::string(1, '\0')); }));
+  EXPECT_EQ(75, thrown_error_number(
+                    [&] { files.open_output(2, in_dir("new") + std::string(1, '\0') + "x"); }));
   files.close_all();
   EXPECT_FALSE(fs::exists(in_dir("new")));
 }
@@ -286,7 +299,7 @@ TEST_F(PlatformTest, OpenOutputEmptiesOrCreatesTheFile) {
 
 TEST_F(PlatformTest, CreateForWritingWritesBytes) {
   const std::string name = in_dir("RAW.BIN");
-  const platform::FileHandle file = platform::create_for_writing(name);
+  const platform::FileHandle file = create_for_writing(name);
   const std::string bytes = std::string("A\r\n\0", 4) + "\x1A" + "B\n";
   platform::write_bytes(file, bytes, name);
   platform::close_file(file);
@@ -300,13 +313,15 @@ TEST_F(PlatformTest, CreateForWritingWritesBytes) {
   platform::close_file(again);
 }
 
-TEST(PlatformNames, LineEndAndSeparator) {
+TEST(PlatformNames, LineEndSeparatorAndProgramNames) {
 #ifdef _WIN32
   EXPECT_EQ("\r\n", platform::CONSOLE_LINE_END);
   EXPECT_EQ('\\', platform::PATH_SEPARATOR);
+  EXPECT_TRUE(platform::PROGRAMS_HAVE_EXTENSIONS);
 #else
   EXPECT_EQ("\n", platform::CONSOLE_LINE_END);
   EXPECT_EQ('/', platform::PATH_SEPARATOR);
+  EXPECT_FALSE(platform::PROGRAMS_HAVE_EXTENSIONS);
 #endif
 }
 

@@ -15,6 +15,7 @@ namespace platform {
 
 const char PATH_SEPARATOR = '\\';
 const std::string_view CONSOLE_LINE_END = "\r\n";
+const bool PROGRAMS_HAVE_EXTENSIONS = true;
 
 namespace {
 
@@ -177,17 +178,6 @@ void empty_file(FileHandle file, const std::string& name, CodePlace where) {
   }
 }
 
-FileHandle create_for_writing(const std::string& name, CodePlace where) {
-  const FileHandle file = open_for_writing(name, where);
-  try {
-    empty_file(file, name, where);
-  } catch (const RunError&) {
-    CloseHandle(handle(file));
-    throw;
-  }
-  return file;
-}
-
 FileId file_id(FileHandle file) {
   BY_HANDLE_FILE_INFORMATION info;
   if (!GetFileInformationByHandle(handle(file), &info)) return {};
@@ -298,29 +288,16 @@ void console_write(std::string_view bytes) {
   }
 }
 
-LineState console_read_line(std::string& line, std::string_view, std::size_t limit) {
+std::optional<LineState> console_start_line(std::string&, std::string_view, std::size_t) {
   Keyboard& in = keyboard();
   if (in.console() && !in.buffered()) {
     // The console edits and echoes the line; it arrives with CR LF.
     SetConsoleMode(in.in(), ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT);
   }
-  line.clear();
-  bool any = false;
-  bool keptCr = false;  // the byte before was a CR, and it was kept
-  for (int c = in.next_byte(); c >= 0; c = in.next_byte()) {
-    any = true;
-    if (c == '\n') {
-      if (keptCr) line.pop_back();  // CR LF
-      return LineState::ENTERED;
-    }
-    keptCr = false;
-    if (line.size() < limit) {
-      line += static_cast<char>(c);
-      keptCr = c == '\r';
-    }
-  }
-  return any ? LineState::UNENDED : LineState::END_OF_INPUT;
+  return std::nullopt;
 }
+
+int console_read_byte() { return keyboard().next_byte(); }
 
 KeyState console_read_key(std::string& key) {
   Keyboard& in = keyboard();

@@ -10,9 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "error_number_for_tests.h"
 #include "numeric_value.h"
 #include "run_error.h"
+#include "thrown_error_for_tests.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ TEST(Substring, BadArgumentsAreIllegalFunctionCalls) {
   const Row rows[] = {{0, 1}, {-1, 1}, {1, -1}, {5, -1}, {20, -1}, {0, 0}};
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.start << " " << row.length);
-    EXPECT_EQ(5, error_number([&] { substring("ABC", row.start, row.length); }));
+    EXPECT_EQ(5, thrown_error_number([&] { substring("ABC", row.start, row.length); }));
   }
 }
 
@@ -60,8 +60,8 @@ TEST(LeftAndRight, TakeAtMostTheWholeText) {
   EXPECT_EQ("ABC", right("ABC", 10));
   EXPECT_EQ("", right("ABC", 0));
   EXPECT_EQ("", right("", 2));
-  EXPECT_EQ(5, error_number([] { left("ABC", -1); }));
-  EXPECT_EQ(5, error_number([] { right("ABC", -1); }));
+  EXPECT_EQ(5, thrown_error_number([] { left("ABC", -1); }));
+  EXPECT_EQ(5, thrown_error_number([] { right("ABC", -1); }));
 }
 
 TEST(Upper, ChangesOnlyTheLettersAToZ) {

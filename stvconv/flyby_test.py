@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Converts the sample flyby file with the built stvconv and checks the whole result.
 
-Usage: flyby_test.py COMMAND...
+Usage: flyby_test.py [--windows] COMMAND...
 COMMAND starts the program: the path of stvconv, or a prefix and the program,
-such as "wine /path/to/STVCONV.EXE".
+such as "wine /path/to/STVCONV.EXE". --windows, for a Windows program, changes
+nothing here: the results are the same on both systems.
 
 The expected values come from the input text itself and from values worked out
 by hand; nothing here shares code with the program.
@@ -77,9 +78,12 @@ class Checks:
 
 
 def main():
-    if len(sys.argv) < 2:
+    args = sys.argv[1:]
+    if args[:1] == ["--windows"]:
+        args = args[1:]
+    if not args:
         sys.exit(__doc__)
-    command = [os.path.abspath(arg) if os.path.exists(arg) else arg for arg in sys.argv[1:]]
+    command = [os.path.abspath(arg) if os.path.exists(arg) else arg for arg in args]
     with open(INPUT, "rb") as f:
         source = f.read()
     inputLines = source.split(b"\r\n")

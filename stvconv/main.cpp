@@ -3,5 +3,5 @@
 #include "stvconv.h"
 
 int main(int argc, char** argv) {
-  return run_program("STVCONV", stvconv::COMMAND_LINE, argc, argv, stvconv::run);
+  return run_program("STVCONV", STVCONV_COMMAND_LINE, argc, argv, run_stvconv);
 }

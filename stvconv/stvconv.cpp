@@ -1,24 +1,20 @@
 // The state-vector converter: TrackStar lines to a .POS and a .ST file.
 #include "stvconv.h"
 
+#include "column.h"
 #include "console.h"
+#include "constants.h"
 #include "file_kind.h"
 #include "files.h"
 #include "julian_date.h"
 #include "numeric_value.h"
 #include "text.h"
 
-namespace stvconv {
-
 namespace {
 
 constexpr std::string_view MONTH_NAMES[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                             "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-constexpr double HOURS_PER_DAY = 24;
-constexpr double MINUTES_PER_DAY = 1440;
-constexpr double SECONDS_PER_DAY = 86400;
-constexpr double KM_PER_UNIT = 1000000;  // positions are written in millions of km
-constexpr double J2000 = 2451545.0;      // Julian Date of 2000 January 1.5
+constexpr double J2000 = 2451545.0;  // Julian Date of 2000 January 1.5
 // Line 1 of the .ST file carries the Julian Date plus this.
 constexpr double START_EPOCH_OFFSET = 90000000;
 
@@ -36,10 +32,6 @@ void write_triple(OutputChannel& file, double a, double b, double c) {
   file.write_double(c, Ending::END_LINE);
 }
 
-double field(std::string_view line, int column, int width) {
-  return numeric_value(substring(line, column, width));
-}
-
 // An observation export or a Horizons table is refused, before either output
 // file is created.
 void refuse_other_formats(InputFile& input, const std::string& inputName) {
@@ -52,25 +44,25 @@ void refuse_other_formats(InputFile& input, const std::string& inputName) {
 }  // namespace
 
 void decode_line(std::string_view line, StateRecord& record) {
-  record.year = field(line, 1, 4);
-  const FixedText<3> monthName(substring(line, 6, 3));
+  record.year = number_at(line, {1, 4});
+  const FixedText<3> monthName(text_at(line, {6, 3}));
   for (int index = 1; index <= 12; ++index) {
     if (equal(monthName, MONTH_NAMES[index - 1])) {
       record.month = index;
       break;
     }
   }
-  const double day = field(line, 10, 2);
-  const double hour = field(line, 14, 2);
-  const double minute = field(line, 17, 2);
-  const double second = field(line, 20, 2);
+  const double day = number_at(line, {10, 2});
+  const double hour = number_at(line, {14, 2});
+  const double minute = number_at(line, {17, 2});
+  const double second = number_at(line, {20, 2});
   record.day = ((hour / HOURS_PER_DAY + day) + minute / MINUTES_PER_DAY) + second / SECONDS_PER_DAY;
-  record.x = field(line, 23, 10) / KM_PER_UNIT;
-  record.y = field(line, 34, 10) / KM_PER_UNIT;
-  record.z = field(line, 45, 10) / KM_PER_UNIT;
-  record.vx = field(line, 56, 10);
-  record.vy = field(line, 67, 10);
-  record.vz = field(line, 78, 10);
+  record.x = number_at(line, {23, 10}) / MILLION_KM;
+  record.y = number_at(line, {34, 10}) / MILLION_KM;
+  record.z = number_at(line, {45, 10}) / MILLION_KM;
+  record.vx = number_at(line, {56, 10});
+  record.vy = number_at(line, {67, 10});
+  record.vz = number_at(line, {78, 10});
   record.julianDate = julian_date_since_j2000(record.year, record.month, record.day) + J2000;
 }
 
@@ -100,7 +92,7 @@ void write_start_state(OutputChannel& stFile, const StateRecord& record,
 
 void write_pos_end(OutputChannel& posFile) { posFile.write_text("0", Ending::END_LINE); }
 
-const CommandLineSyntax COMMAND_LINE = {
+const CommandLineSyntax STVCONV_COMMAND_LINE = {
     "stvconv",
     {},
     {"INPUT", "BASE"},
@@ -110,7 +102,7 @@ const CommandLineSyntax COMMAND_LINE = {
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"};
 
-void run(Channels& files, const CommandLine& command) {
+void run_stvconv(Channels& files, const CommandLine& command) {
   const std::string inputName = command.dialogue ? ask("Input FileName  ") : command.operands[0];
   const std::string baseName =
       command.dialogue ? ask("Output FileName, without ext ") : command.operands[1];
@@ -135,5 +127,3 @@ void run(Channels& files, const CommandLine& command) {
   write_pos_end(posFile);
   files.close_all();
 }
-
-}  // namespace stvconv

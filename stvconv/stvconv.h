@@ -8,8 +8,6 @@
 #include "files.h"
 #include "output.h"
 
-namespace stvconv {
-
 /// One decoded input line. Positions are the file's kilometres divided by
 /// 1000000; velocities are taken as they stand.
 struct StateRecord {
@@ -37,11 +35,9 @@ void write_start_state(OutputChannel& stFile, const StateRecord& record,
 void write_pos_end(OutputChannel& posFile);
 
 /// STVCONV's command line: `stvconv INPUT BASE` answers the two questions.
-extern const CommandLineSyntax COMMAND_LINE;
+extern const CommandLineSyntax STVCONV_COMMAND_LINE;
 
 /// The whole run over the run's `files`: the dialogue (or the names of the
 /// command line), the three files, one pass over the input. Every failure is
 /// a RunError.
-void run(Channels& files, const CommandLine& command);
-
-}  // namespace stvconv
+void run_stvconv(Channels& files, const CommandLine& command);

@@ -9,8 +9,8 @@
 #include "platform.h"
 #include "program.h"
 #include "scripted_console_for_tests.h"
+#include "string_sink.h"
 
-namespace stvconv {
 namespace {
 
 // 2004 March 15.25 is Julian Date 2453079.75: 2004 January 1.0 is 2453005.5,
@@ -20,7 +20,7 @@ const std::string WORKED_LINE =
 
 std::string file_text(void (*write)(OutputChannel&, const StateRecord&), const StateRecord& r) {
   StringSink sink;
-  OutputChannel file(sink, false, "\r\n");
+  OutputChannel file = OutputChannel::for_file(sink, "\r\n");
   write(file, r);
   return sink.text;
 }
@@ -98,7 +98,7 @@ TEST(PosFile, HeaderBodyAndEnd) {
             file_text(write_pos_line, record));
 
   StringSink sink;
-  OutputChannel file(sink, false, "\r\n");
+  OutputChannel file = OutputChannel::for_file(sink, "\r\n");
   write_pos_header(file);
   write_pos_end(file);
   EXPECT_EQ(
@@ -117,7 +117,7 @@ TEST(StartStateFile, FiveLines) {
   record.vy = 0.00677813712345678;  // 15 significant digits below 0.1: exponent form
   record.vz = 2;
   StringSink sink;
-  OutputChannel file(sink, false, "\r\n");
+  OutputChannel file = OutputChannel::for_file(sink, "\r\n");
   write_start_state(file, record, "flyby");
   EXPECT_EQ(
       " 92453079.75 \r\n"
@@ -161,14 +161,15 @@ std::string without_address(std::string text) {
   return text;
 }
 
-ConsoleTranscript run_stvconv(FakeFileSystem& system, std::string_view answers) {
-  return run_with_answers(answers, [&] { return run_program("STVCONV", dialogue(run), system); });
+ConsoleTranscript run_stvconv_over(FakeFileSystem& system, std::string_view answers) {
+  return run_with_answers(answers,
+                          [&] { return run_program("STVCONV", dialogue(run_stvconv), system); });
 }
 
 TEST(Run, WorkedExample) {
   FakeFileSystem system;
   system.files["in.txt"] = WORKED_INPUT;
-  const ConsoleTranscript result = run_stvconv(system, "in.txt\nout\n");
+  const ConsoleTranscript result = run_stvconv_over(system, "in.txt\nout\n");
   EXPECT_EQ(0, result.status);
   EXPECT_EQ(DIALOGUE, result.out);
   EXPECT_EQ(WORKED_POS, system.files["out.POS"]);
@@ -182,7 +183,7 @@ TEST(Run, WriteFailureAtEveryByteIsDiskFull) {
     FakeFileSystem system;
     system.files["in.txt"] = WORKED_INPUT;
     system.spaceLeft = static_cast<long long>(space);
-    const ConsoleTranscript result = run_stvconv(system, "in.txt\nout\n");
+    const ConsoleTranscript result = run_stvconv_over(system, "in.txt\nout\n");
     EXPECT_EQ(255, result.status);
     EXPECT_EQ(DIALOGUE + console_lines({"", "Disk full in module STVCONV  at address ????:????"}),
               without_address(result.out));
@@ -210,7 +211,7 @@ TEST(Run, FailureAtCloseIsDiskFull) {
     FakeFileSystem system;
     system.files["in.txt"] = WORKED_INPUT;
     system.failingCloses = {name};
-    const ConsoleTranscript result = run_stvconv(system, "in.txt\nout\n");
+    const ConsoleTranscript result = run_stvconv_over(system, "in.txt\nout\n");
     EXPECT_EQ(255, result.status);
     EXPECT_EQ(DIALOGUE + console_lines({"", "Disk full in module STVCONV  at address ????:????"}),
               without_address(result.out));
@@ -239,7 +240,7 @@ TEST(Run, OutputThatIsTheInputIsRefused) {
     FakeFileSystem system;
     system.files[row.input] = WORKED_INPUT;
     if (row.link) system.links[row.link] = row.input;
-    const ConsoleTranscript result = run_stvconv(system, row.answers);
+    const ConsoleTranscript result = run_stvconv_over(system, row.answers);
     EXPECT_EQ(255, result.status);
     EXPECT_NE(std::string::npos, result.out.find("Path/File access error in module STVCONV  at"));
     EXPECT_EQ(std::string("stvconv: cannot create '") + row.refused +
@@ -255,7 +256,7 @@ TEST(Run, OutputThatIsTheInputIsRefused) {
 
 TEST(Run, MissingInputNamesTheFile) {
   FakeFileSystem system;
-  const ConsoleTranscript result = run_stvconv(system, "nosuch.txt\nout\n");
+  const ConsoleTranscript result = run_stvconv_over(system, "nosuch.txt\nout\n");
   EXPECT_EQ(255, result.status);
   EXPECT_EQ(console_lines({"Input FileName  ? nosuch.txt", "Output FileName, without ext ? out", "",
                            "File not found in module STVCONV  at address ????:????"}),
@@ -265,4 +266,3 @@ TEST(Run, MissingInputNamesTheFile) {
 }
 
 }  // namespace
-}  // namespace stvconv

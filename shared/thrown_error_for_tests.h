@@ -5,7 +5,7 @@
 
 /// The error number of the RunError that `call` throws, or 0 when it returns.
 template <typename Call>
-int error_number(Call call) {
+int thrown_error_number(Call call) {
   try {
     call();
   } catch (const RunError& error) {
