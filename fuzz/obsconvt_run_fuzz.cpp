@@ -72,7 +72,8 @@ void check_pos_file(const std::string& pos, bool tt) {
 }
 
 ConsoleTranscript run_over(FakeFileSystem& system, const std::string& answers) {
-  return run_with_answers(answers, [&] { return run_program("OBSCONVT", dialogue(run_obsconvt), system); });
+  return run_with_answers(answers,
+                          [&] { return run_program("OBSCONVT", dialogue(run_obsconvt), system); });
 }
 
 FakeFileSystem installation(const std::map<std::string, std::string>& inputs) {

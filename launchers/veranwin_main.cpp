@@ -9,7 +9,8 @@
 int main(int argc, char** argv) {
   const auto system = make_launcher_system();
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  if (const auto status = handle_launcher_arguments("veranwin", VERANWIN_PARAMS, arguments, *system)) {
+  if (const auto status =
+          handle_launcher_arguments("veranwin", VERANWIN_PARAMS, arguments, *system)) {
     return *status;
   }
   return run_launcher(VERANWIN_PARAMS, *system);

@@ -303,7 +303,8 @@ FakeFileSystem installation() {
 }
 
 ConsoleTranscript run_obsconvt_over(FakeFileSystem& system, std::string_view answers) {
-  return run_with_answers(answers, [&] { return run_program("OBSCONVT", dialogue(run_obsconvt), system); });
+  return run_with_answers(answers,
+                          [&] { return run_program("OBSCONVT", dialogue(run_obsconvt), system); });
 }
 
 // The address in the transcript's run-time error report.

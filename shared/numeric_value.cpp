@@ -176,7 +176,8 @@ bool plain_value(std::string_view text, double& value) {
   // more than 19 could wrap it, and they are the scan's.
   const char* start = at;
   std::uint64_t mantissa = 0;
-  for (; at < end && is_digit(*at); ++at) mantissa = mantissa * 10 + static_cast<unsigned>(*at - '0');
+  for (; at < end && is_digit(*at); ++at)
+    mantissa = mantissa * 10 + static_cast<unsigned>(*at - '0');
   long digits = at - start;
   long decimals = 0;
   if (at < end && *at == '.') {

@@ -71,8 +71,8 @@ struct Reciprocals {
     for (int r = 1; r < 20; ++r) {
       int b = 0;
       while (b < 63 && (std::uint64_t{2} << b) <= POWERS[r]) ++b;
-      multiplier[r] =
-          static_cast<std::uint64_t>((static_cast<unsigned __int128>(1) << (64 + b)) / POWERS[r] + 1);
+      multiplier[r] = static_cast<std::uint64_t>(
+          (static_cast<unsigned __int128>(1) << (64 + b)) / POWERS[r] + 1);
       shift[r] = b;
     }
   }

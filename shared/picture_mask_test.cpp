@@ -220,12 +220,7 @@ TEST(PictureMask, BadMasksAreIllegalFunctionCalls) {
 
     StringSink sink;
     OutputChannel file = OutputChannel::for_file(sink, "\r\n");
-    try {
-      file.set_mask(mask);
-      ADD_FAILURE() << "set_mask accepted the mask";
-    } catch (const RunError& error) {
-      EXPECT_EQ(5, error.number());
-    }
+    EXPECT_EQ(5, thrown_error_number([&] { file.set_mask(mask); }));
   }
 }
 

@@ -359,7 +359,9 @@ void delete_file(const std::string& name, CodePlace where) {
 
 std::string find_file(const std::string& fileSpec) {
   const std::size_t cut = fileSpec.find_last_of('/');
-  const std::string folder = cut == std::string::npos ? "." : cut == 0 ? "/" : fileSpec.substr(0, cut);
+  const std::string folder = cut == std::string::npos ? "."
+                             : cut == 0               ? "/"
+                                                      : fileSpec.substr(0, cut);
   const std::string pattern = cut == std::string::npos ? fileSpec : fileSpec.substr(cut + 1);
   for (const std::string& name : matching_entries(folder, pattern, true)) {
     if (name[0] == '.') continue;  // hidden
