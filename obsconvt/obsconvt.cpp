@@ -69,10 +69,12 @@ struct Answers {
 };
 
 // Writes the prompt, waits for one of the two letters and shows it.
-char answer_by_key(std::string_view prompt, char first, char second) {
+// The end of the input is reported at the question's place.
+char answer_by_key(std::string_view prompt, char first, char second,
+                   CodePlace where = CodePlace::here()) {
   OutputChannel& screen = console();
   screen.write_text(prompt, Ending::CONTINUE);
-  const char letter = await_letter(first, second);
+  const char letter = await_letter(first, second, where);
   screen.write_text(std::string(1, letter), Ending::END_LINE);
   return letter;
 }

@@ -106,7 +106,7 @@ OutputChannel& console() {
   return channel;
 }
 
-std::string ask(std::string_view prompt) {
+std::string ask(std::string_view prompt, CodePlace where) {
   OutputChannel& out = console();
   ConsoleSink& sink = console_sink();
   for (;;) {
@@ -114,7 +114,7 @@ std::string ask(std::string_view prompt) {
     out.write_text("? ", Ending::CONTINUE);
     std::string line;
     const platform::LineState state = read_answer_line(line, sink.line());
-    if (state == platform::LineState::END_OF_INPUT) throw RunError(INPUT_PAST_END);
+    if (state == platform::LineState::END_OF_INPUT) throw RunError(INPUT_PAST_END, where);
     if (!platform::input_is_terminal()) {
       // Show the answer as the typing would have shown it.
       sink.put(line);
@@ -131,7 +131,7 @@ std::string ask(std::string_view prompt) {
   }
 }
 
-std::string read_key() {
+std::string read_key(CodePlace where) {
   std::string key;
   switch (platform::console_read_key(key)) {
     case platform::KeyState::NONE_WAITING:
@@ -141,13 +141,13 @@ std::string read_key() {
     case platform::KeyState::END_OF_INPUT:
       break;
   }
-  throw RunError(INPUT_PAST_END);
+  throw RunError(INPUT_PAST_END, where);
 }
 
-char await_letter(char first, char second) {
+char await_letter(char first, char second, CodePlace where) {
   for (;;) {
     show_line_again_if_resumed();
-    const std::string key = upper(read_key());
+    const std::string key = upper(read_key(where));
     if (key.size() == 1 && (key[0] == first || key[0] == second)) return key[0];
     if (key.empty()) platform::console_wait_key();
   }

@@ -62,8 +62,8 @@ int InputFile::peek() {
 
 bool InputFile::at_end() { return peek() == END; }
 
-void InputFile::require_more() {
-  if (at_end()) throw RunError(INPUT_PAST_END);
+void InputFile::require_more(CodePlace where) {
+  if (at_end()) throw RunError(INPUT_PAST_END, where);
 }
 
 std::size_t InputFile::run_end() {
@@ -84,8 +84,8 @@ std::size_t InputFile::run_end() {
   return stop;
 }
 
-void InputFile::read_line(std::string& line) {
-  require_more();
+void InputFile::read_line(std::string& line, CodePlace where) {
+  require_more(where);
   line.clear();
   for (;;) {
     // Take the run of ordinary bytes at once: up to a line end, 0x1A or 0x00.
@@ -120,8 +120,8 @@ void InputFile::skip_field_end() {
   }
 }
 
-std::string InputFile::read_text_field() {
-  require_more();
+std::string InputFile::read_text_field(CodePlace where) {
+  require_more(where);
   while (peek() == ' ') skip();
   std::string field;
   if (peek() == '"') {
@@ -144,8 +144,8 @@ std::string InputFile::read_text_field() {
   return field;
 }
 
-double InputFile::read_number_field() {
-  require_more();
+double InputFile::read_number_field(CodePlace where) {
+  require_more(where);
   while (peek() == ' ') skip();
   std::string field;
   for (int c = peek(); c != END && c != ' ' && c != ',' && !is_line_end(c); c = peek()) {

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform.h"
+#include "run_error.h"
 
 /// A text file opened for reading, a byte stream with one byte of look-ahead.
 /// It ends at the physical end or at the first byte 0x1A, whichever comes
@@ -25,15 +26,15 @@ class InputFile {
   bool at_end();
   /// One line into `line`: bytes up to a CR (dropped, with an LF after it), a
   /// lone LF (dropped) or the end. Bytes 0x00 are dropped. Throws RunError 62
-  /// at the end of the file.
-  void read_line(std::string& line);
+  /// at the end of the file, reported at `where`.
+  void read_line(std::string& line, CodePlace where = CodePlace::here());
   /// One separated field, flowing across lines: a quoted text, or the text up
   /// to a comma or a line end, trailing blanks removed. Throws RunError 62 at
-  /// the end of the file.
-  std::string read_text_field();
+  /// the end of the file, reported at `where`.
+  std::string read_text_field(CodePlace where = CodePlace::here());
   /// One field up to a blank, comma or line end, converted by numeric_value.
-  /// Throws RunError 62 at the end of the file.
-  double read_number_field();
+  /// Throws RunError 62 at the end of the file, reported at `where`.
+  double read_number_field(CodePlace where = CodePlace::here());
 
   /// How many bytes the line reader has examined so far, for tests: linear
   /// in what was read, whatever the bytes are.
@@ -51,7 +52,7 @@ class InputFile {
   std::size_t run_end();
   void skip_line_end();   // CR LF, a lone CR or a lone LF
   void skip_field_end();  // blanks, then one comma or one line end
-  void require_more();
+  void require_more(CodePlace where);
 
   platform::FileHandle file_ = platform::NO_FILE;
   std::string buffer_;
