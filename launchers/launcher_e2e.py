@@ -27,9 +27,11 @@ import subprocess
 import sys
 import tempfile
 import termios
-import threading
 import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+from script_support import feed_endless_line  # noqa: E402
 
 ARGS = None
 HOST_WAIT_SECONDS = 60
@@ -266,27 +268,13 @@ class PosixLaunchers(unittest.TestCase):
                                              env=env, stdin=subprocess.PIPE,
                                              stdout=subprocess.DEVNULL, stderr=err)
 
-                    def feed():
-                        try:
-                            child.stdin.write(first)
-                            chunk = first * (1024 * 1024)
-                            for _ in range(line_bytes // len(chunk)):
-                                child.stdin.write(chunk)
-                            child.stdin.write(b"\n")
-                            child.stdin.close()
-                        except BrokenPipeError:
-                            pass
-
-                    feeder = threading.Thread(target=feed)
-                    feeder.start()
-                    _, status, usage = os.wait4(child.pid, 0)
-                    child.returncode = os.waitstatus_to_exitcode(status)
-                    feeder.join()
+                    returncode, peak_bytes = feed_endless_line(child, first, first,
+                                                               line_bytes, b"\n")
                     err.seek(0)
                     stderr = err.read()
-                self.assertEqual(0, child.returncode)
+                self.assertEqual(0, returncode)
                 self.assertEqual(b"Veran11: Set window to maximum size ?\n", stderr)
-                self.assertLess(usage.ru_maxrss * 1024, peak_limit_bytes)
+                self.assertLess(peak_bytes, peak_limit_bytes)
                 work = os.path.join(install, "USERDATA")
                 self.assertEqual(
                     config(VERANWIN, install, work, font_lines(VERANWIN, 1024, yes), "/"),

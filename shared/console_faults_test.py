@@ -13,12 +13,13 @@ import argparse
 import os
 import re
 import resource
-import shutil
 import subprocess
 import sys
 import tempfile
-import threading
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+from script_support import SuiteCopy, feed_endless_line  # noqa: E402
 
 ARGS = None
 RUN_TIMEOUT_SECONDS = 120
@@ -51,23 +52,12 @@ def line_end():
     return b"\r\n" if ARGS.wine else b"\n"
 
 
-class Work:
+class Work(SuiteCopy):
     """A copy of the sample installation's USERDATA (and CFG) in a temporary directory."""
 
     def __init__(self, case):
-        self.root = tempfile.mkdtemp(prefix="console-faults-")
-        case.addCleanup(shutil.rmtree, self.root, True)
-        shutil.copytree(os.path.join(ARGS.suite, "CFG"), os.path.join(self.root, "CFG"))
-        self.dir = os.path.join(self.root, "USERDATA")
-        os.mkdir(self.dir)
-        for name in ("433-small.neo", "trackstar-flyby.txt"):
-            shutil.copy(os.path.join(ARGS.suite, "USERDATA", name), self.dir)
-
-    def path(self, name):
-        return os.path.join(self.dir, name)
-
-    def names(self):
-        return sorted(os.listdir(self.dir))
+        super().__init__(case, ARGS.suite, "console-faults-",
+                         ("433-small.neo", "trackstar-flyby.txt"))
 
 
 def environment():
@@ -166,7 +156,6 @@ class EndlessAnswer(unittest.TestCase):
     characters: the rest is discarded as it is read."""
 
     LINE_BYTES = 64 * 1024 * 1024
-    CHUNK_BYTES = 1024 * 1024
     # Far below the line, far above what the program needs (under wine: wine's own too).
     PEAK_LIMIT_BYTES = 32 * 1024 * 1024
 
@@ -175,25 +164,10 @@ class EndlessAnswer(unittest.TestCase):
             child = subprocess.Popen(command(program), cwd=work.dir, stdin=subprocess.PIPE,
                                      stdout=out, stderr=subprocess.DEVNULL, env=environment())
 
-            def feed():
-                try:
-                    chunk = b"a" * self.CHUNK_BYTES
-                    for _ in range(self.LINE_BYTES // self.CHUNK_BYTES):
-                        child.stdin.write(chunk)
-                    child.stdin.write(rest)
-                    child.stdin.close()
-                except BrokenPipeError:
-                    pass
-
-            feeder = threading.Thread(target=feed)
-            feeder.start()
-            _, status, usage = os.wait4(child.pid, 0)
-            child.returncode = os.waitstatus_to_exitcode(status)
-            feeder.join()
+            status, peak_bytes = feed_endless_line(child, b"", b"a", self.LINE_BYTES, rest)
             out.seek(0)
             transcript = out.read()
-        peak_bytes = usage.ru_maxrss * 1024
-        return child.returncode, transcript, peak_bytes
+        return status, transcript, peak_bytes
 
     def test_answers_keep_255_characters(self):
         rows = [(ARGS.obsconvt, b"Input DataFile ? ", b"\nsmall\nNT",

@@ -21,11 +21,13 @@ import signal
 import struct
 import subprocess
 import sys
-import tempfile
 import termios
 import threading
 import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+from script_support import SuiteCopy  # noqa: E402
 
 ARGS = None
 DEADLINE_SECONDS = 30
@@ -40,23 +42,12 @@ OBSCONVT_KEY_QUESTION = b"Discard poor observations ? (Y or N)  "
 HIT_ANY_KEY = b"Hit any key to return to system"
 
 
-class Work:
+class Work(SuiteCopy):
     """A copy of the sample installation's tables and a few of its files, in USERDATA."""
 
     def __init__(self, case):
-        self.root = tempfile.mkdtemp(prefix="terminal-")
-        case.addCleanup(shutil.rmtree, self.root, True)
-        shutil.copytree(os.path.join(ARGS.suite, "CFG"), os.path.join(self.root, "CFG"))
-        self.dir = os.path.join(self.root, "USERDATA")
-        os.mkdir(self.dir)
-        for name in ("433-small.neo", "trackstar-flyby.txt", "trackstar-edge.txt"):
-            shutil.copy(os.path.join(ARGS.suite, "USERDATA", name), self.dir)
-
-    def path(self, *parts):
-        return os.path.join(self.dir, *parts)
-
-    def names(self):
-        return sorted(os.listdir(self.dir))
+        super().__init__(case, ARGS.suite, "terminal-",
+                         ("433-small.neo", "trackstar-flyby.txt", "trackstar-edge.txt"))
 
 
 class Terminal:

@@ -98,8 +98,8 @@ def main():
     parser.add_argument("programs", nargs="+", help="NAME=PATH of each program to check")
     args = parser.parse_args()
     problems = []
-    for spec in args.programs:
-        name, path = spec.split("=", 1)
+    for named in args.programs:
+        name, path = named.split("=", 1)
         problems += check(name, (["wine"] if args.wine else []) + [os.path.abspath(path)],
                           args.version)
     for problem in problems:
