@@ -5,14 +5,14 @@
 #include <string_view>
 
 #include "console.h"
+#include "date_sort.h"
 #include "export_layout.h"
 #include "file_kind.h"
 #include "files.h"
 #include "observation_records.h"
-#include "date_sort.h"
-#include "output_lines.h"
-#include "pos_file.h"
+#include "observation_writer.h"
 #include "platform.h"
+#include "pos_file.h"
 #include "text.h"
 
 namespace {
@@ -150,17 +150,49 @@ void refuse_other_formats(InputFile& input, const std::string& inputName) {
   }
 }
 
-// Decodes one optical observation, rejects it when poor and writes its lines.
+// Decodes one optical observation, rejects it when poor and hands it to the
+// writer.
 void convert_optical(std::string_view line, const OpticalLayout& layout,
                      std::int32_t& observationNumber, const ConversionSettings& settings,
-                     OutputChannel& tmp, OutputChannel& residuals, ResidualSums& sums) {
-  const ObservatoryTable& observatories = *settings.observatories;
+                     ObservationWriter& writer, ResidualSums& sums) {
   OpticalRecord record = decode_optical(line, observationNumber, settings.scale, *settings.offsets,
-                                        observatories, layout);
+                                        *settings.observatories, layout);
   const double quality = quality_figure(record);
   reject_if_poor(record, quality, settings.discardPoor);
-  write_optical_lines(record, quality, observatories.entry(record.station), tmp, residuals);
+  writer.add_optical(record, quality);
   sums.add(record);
+}
+
+// The lines after the header, decoded here and written by `writer`.
+ResidualSums convert_lines(InputFile& input, const Header& header, std::string& line,
+                           const ConversionSettings& settings, ObservationWriter& writer) {
+  bool lineWaiting = header.lineWaiting;
+  const RadarLayout* radarLayout = &CLASSIC_RADAR;
+  std::int32_t observationNumber = FIRST_OBSERVATION_NUMBER;
+  ResidualSums sums;
+  Section section = Section::OPTICAL;
+  while (lineWaiting || !input.at_end()) {
+    if (!lineWaiting) input.read_line(line);
+    lineWaiting = false;
+    if (begins_with(line, "!")) {
+      // The radar section: a "!" line and one more line of column titles,
+      // which name the layout of the radar lines.
+      section = Section::RADAR;
+      std::string secondTitle;
+      input.read_line(secondTitle);
+      radarLayout = &radar_layout(line, secondTitle);
+      input.read_line(line);
+    }
+    if (section == Section::OPTICAL) {
+      // An observer's position belongs to the observation before it.
+      if (is_observer_position(line, *header.layout)) continue;
+      convert_optical(line, *header.layout, observationNumber, settings, writer, sums);
+    } else {
+      writer.add_radar(
+          decode_radar(line, *settings.offsets, *settings.observatories, *radarLayout));
+    }
+  }
+  return sums;
 }
 
 }  // namespace
@@ -222,37 +254,19 @@ std::string table_not_found(const TableDir& tableDir, std::string_view name) {
 
 ResidualSums convert_observations(InputFile& input, OutputChannel& tmp, OutputChannel& residuals,
                                   const ConversionSettings& settings) {
-  const ObservatoryTable& observatories = *settings.observatories;
   std::string line;
   const Header header = read_header(input, line);
-  bool lineWaiting = header.lineWaiting;
-  const RadarLayout* radarLayout = &CLASSIC_RADAR;
-
-  std::int32_t observationNumber = FIRST_OBSERVATION_NUMBER;
+  ObservationWriter writer(*settings.observatories, tmp, residuals);
   ResidualSums sums;
-  Section section = Section::OPTICAL;
-  while (lineWaiting || !input.at_end()) {
-    if (!lineWaiting) input.read_line(line);
-    lineWaiting = false;
-    if (begins_with(line, "!")) {
-      // The radar section: a "!" line and one more line of column titles,
-      // which name the layout of the radar lines.
-      section = Section::RADAR;
-      std::string secondTitle;
-      input.read_line(secondTitle);
-      radarLayout = &radar_layout(line, secondTitle);
-      input.read_line(line);
-    }
-    if (section == Section::OPTICAL) {
-      // An observer's position belongs to the observation before it.
-      if (is_observer_position(line, *header.layout)) continue;
-      convert_optical(line, *header.layout, observationNumber, settings, tmp, residuals, sums);
-    } else {
-      const RadarRecord record = decode_radar(line, *settings.offsets, observatories, *radarLayout);
-      write_radar_line(record, observatories.entry(record.station1),
-                       observatories.entry(record.station2), tmp);
-    }
+  try {
+    sums = convert_lines(input, header, line, settings, writer);
+  } catch (...) {
+    // The observations before the failing line are written first; a failed
+    // write among them came first and is the one reported.
+    writer.finish();
+    throw;
   }
+  writer.finish();
   return sums;
 }
 

@@ -2,6 +2,10 @@
 // MILRESID.DAT lines.
 #include "output_lines.h"
 
+#include <bit>
+#include <cmath>
+#include <cstdint>
+
 #include "picture_mask.h"
 
 namespace {
@@ -37,10 +41,57 @@ void write_in_mask(OutputChannel& channel, const PictureMask& mask, double value
   channel.end_statement();
 }
 
+// Collects the bytes of a channel.
+class TextSink : public ByteSink {
+ public:
+  void put(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
+
+// The three site constants through `mask` as one statement, ended by `ending`.
+void write_sites(OutputChannel& channel, const PictureMask& mask, const Observatory& site,
+                 Ending ending) {
+  channel.set_mask(mask);
+  channel.write_double(site.site1, Ending::CONTINUE);
+  channel.write_double(site.site2, Ending::CONTINUE);
+  channel.write_double(site.site3, ending);
+  channel.end_statement();
+}
+
 }  // namespace
 
-void write_optical_lines(const OpticalRecord& record, double quality, const Observatory& site,
-                         OutputChannel& tmp, OutputChannel& residuals) {
+bool same_bits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+bool same_site(const Observatory& a, const Observatory& b) {
+  return same_bits(a.site1, b.site1) && same_bits(a.site2, b.site2) && same_bits(a.site3, b.site3);
+}
+
+void ObservationLines::write_site_text(OutputChannel& tmp, const PictureMask& mask,
+                                       std::vector<SiteText>& texts, int station,
+                                       const Observatory& site, Ending ending) {
+  // Only a constant that is not finite can fail to format: such a site is
+  // written number by number, so that it fails where that number stands.
+  if (!std::isfinite(site.site1) || !std::isfinite(site.site2) || !std::isfinite(site.site3)) {
+    write_sites(tmp, mask, site, ending);
+    return;
+  }
+  if (station < 0) station = 0;
+  if (static_cast<std::size_t>(station) >= texts.size()) texts.resize(station + 1);
+  SiteText& text = texts[station];
+  if (!text.known || !same_site(text.site, site)) {
+    TextSink sink;
+    OutputChannel channel = OutputChannel::for_file(sink, "");
+    write_sites(channel, mask, site, Ending::CONTINUE);
+    text = SiteText{site, std::move(sink.text), true};
+  }
+  tmp.write_text(text.text, ending);
+}
+
+void ObservationLines::write_optical(const OpticalRecord& record, double quality,
+                                     const Observatory& site, OutputChannel& tmp,
+                                     OutputChannel& residuals) {
   const Masks& m = masks();
   write_in_mask(tmp, m.jd, record.jd);
 
@@ -59,14 +110,11 @@ void write_optical_lines(const OpticalRecord& record, double quality, const Obse
 
   write_in_mask(tmp, m.quality, quality);
 
-  tmp.set_mask(m.sites);
-  tmp.write_double(site.site1, Ending::CONTINUE);
-  tmp.write_double(site.site2, Ending::CONTINUE);
-  tmp.write_double(site.site3, Ending::END_LINE);
+  write_site_text(tmp, m.sites, sites_, record.station, site, Ending::END_LINE);
 }
 
-void write_radar_line(const RadarRecord& record, const Observatory& station1,
-                      const Observatory& station2, OutputChannel& tmp) {
+void ObservationLines::write_radar(const RadarRecord& record, const Observatory& station1,
+                                   const Observatory& station2, OutputChannel& tmp) {
   const Masks& m = masks();
   write_in_mask(tmp, m.jd, record.jd);
 
@@ -84,14 +132,6 @@ void write_radar_line(const RadarRecord& record, const Observatory& station1,
 
   write_in_mask(tmp, m.radarAccuracy, record.scaledAccuracy);
 
-  tmp.set_mask(m.sites);
-  tmp.write_double(station1.site1, Ending::CONTINUE);
-  tmp.write_double(station1.site2, Ending::CONTINUE);
-  tmp.write_double(station1.site3, Ending::CONTINUE);
-  tmp.end_statement();
-
-  tmp.set_mask(m.secondSites);
-  tmp.write_double(station2.site1, Ending::CONTINUE);
-  tmp.write_double(station2.site2, Ending::CONTINUE);
-  tmp.write_double(station2.site3, Ending::END_LINE);
+  write_site_text(tmp, m.sites, sites_, record.station1, station1, Ending::CONTINUE);
+  write_site_text(tmp, m.secondSites, secondSites_, record.station2, station2, Ending::END_LINE);
 }

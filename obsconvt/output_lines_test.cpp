@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "string_sink.h"
+#include "thrown_error_for_tests.h"
 
 namespace {
 
@@ -61,8 +63,8 @@ TEST(OpticalLines, TmpAndResidualLines) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     Files files;
-    write_optical_lines(optical(row.jd), row.quality, site(0.1, -0.2, 300.5), files.tmp,
-                        files.residuals);
+    ObservationLines().write_optical(optical(row.jd), row.quality, site(0.1, -0.2, 300.5),
+                                     files.tmp, files.residuals);
     EXPECT_EQ(row.tmp, files.tmpSink.text);
     EXPECT_EQ(row.residuals, files.residualSink.text);
   }
@@ -78,10 +80,44 @@ TEST(OpticalLines, FirstErosObservation) {
   record.raResidual = -0.346;
   record.decResidual = 1.002;
   Files files;
-  write_optical_lines(record, 5.0, site(0.739802, 0.670574, 288.87164), files.tmp, files.residuals);
+  ObservationLines().write_optical(record, 5.0, site(0.739802, 0.670574, 288.87164), files.tmp,
+                                   files.residuals);
   EXPECT_EQ(" 2412765.913200   6.0859320 +53.390420   5.00  0.739802  0.670574 288.87164\r\n",
             files.tmpSink.text);
   EXPECT_EQ("     4  2412765.913200   -0.346   1.002\r\n", files.residualSink.text);
+}
+
+TEST(OpticalLines, EachSiteKeepsItsOwnTextAcrossLines) {
+  // Lines of two stations in turn through one writer, which formats each
+  // station's constants once; a station index that comes with other
+  // constants (another table) gets its own text.
+  const Observatory harvard = site(0.739802, 0.670574, 288.87164);
+  const Observatory other = site(0.1, -0.2, 300.5);
+  const std::string harvardTail = "  0.739802  0.670574 288.87164\r\n";
+  const std::string otherTail = "  0.100000 -0.200000 300.50000\r\n";
+  const std::string head = " 2453019.750000  12.3456789  -5.500000   0.50";
+  ObservationLines lines;
+  Files files;
+  const struct {
+    int station;
+    const Observatory& site;
+  } lineSites[] = {{1, harvard}, {2, other}, {1, harvard}, {1, other}};
+  for (const auto& lineSite : lineSites) {
+    OpticalRecord record = optical(2453019.75);
+    record.station = lineSite.station;
+    lines.write_optical(record, 0.5, lineSite.site, files.tmp, files.residuals);
+  }
+  EXPECT_EQ(head + harvardTail + head + otherTail + head + harvardTail + head + otherTail,
+            files.tmpSink.text);
+}
+
+TEST(OpticalLines, SiteConstantThatIsNotFiniteFailsAfterTheOnesBeforeIt) {
+  Files files;
+  EXPECT_EQ(OVERFLOW_ERROR, thrown_error_number([&] {
+              ObservationLines().write_optical(optical(2453019.75), 0.5, site(0.1, HUGE_VAL, 300.5),
+                                               files.tmp, files.residuals);
+            }));
+  EXPECT_EQ(" 2453019.750000  12.3456789  -5.500000   0.50  0.100000 ", files.tmpSink.text);
 }
 
 RadarRecord radar(RadarKind kind, double value, int sign) {
@@ -116,8 +152,8 @@ TEST(RadarLine, RangeAndRateLayouts) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     Files files;
-    write_radar_line(row.record, site(0.949577, 0.312734, 293.24692), site(0.1, -0.2, 300.5),
-                     files.tmp);
+    ObservationLines().write_radar(row.record, site(0.949577, 0.312734, 293.24692),
+                                   site(0.1, -0.2, 300.5), files.tmp);
     EXPECT_EQ(row.expected, files.tmpSink.text);
     EXPECT_EQ(106u, files.tmpSink.text.size());
   }
@@ -127,7 +163,8 @@ TEST(RadarLine, WideValueShiftsTheKindButNotTheAccuracy) {
   // A negated value that needs 6 positions where the field has 4 overflows
   // and pushes the kind to columns 35-36; the tab still reaches column 40.
   Files files;
-  write_radar_line(radar(RadarKind::RANGE, 12345.5, 0), site(0, 0, 0), site(0, 0, 0), files.tmp);
+  ObservationLines().write_radar(radar(RadarKind::RANGE, 12345.5, 0), site(0, 0, 0), site(0, 0, 0),
+                                 files.tmp);
   EXPECT_EQ(
       " 2451545.000000 %-12345.500000000  0   "
       "  0.5000  0.000000  0.000000   0.00000  0.00000  0.00000   0.0000\r\n",

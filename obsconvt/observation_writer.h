@@ -1,0 +1,79 @@
+// Writing the lines of decoded observations, on a second thread when there is
+// one, with every file getting what writing them one by one gives.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <exception>
+#include <mutex>
+#include <thread>
+#include <variant>
+#include <vector>
+
+#include "observation_records.h"
+#include "observatory_table.h"
+#include "output.h"
+#include "output_lines.h"
+
+/// Writes the .TMP line (and for an optical observation the MILRESID.DAT
+/// line) of each observation it is given, in the order given. Observations
+/// are collected in batches; from the first full batch on, when the machine
+/// has a second processor, each batch is written on a thread of its own while
+/// the caller decodes the next. Only that thread touches the two channels
+/// until finish() returns or the writer is destroyed.
+///
+/// The lines go through the same statements in the same order either way, so
+/// a failed write leaves the files as writing one observation at a time does:
+/// the first failure is thrown by the next add or by finish(), and nothing
+/// after it is written. A caller that fails itself calls finish() before
+/// passing its failure on: every observation given before it is written, and
+/// a failure of theirs, which came first, is thrown instead.
+class ObservationWriter {
+ public:
+  static constexpr std::size_t BATCH_SIZE = 4096;
+
+  ObservationWriter(const ObservatoryTable& observatories, OutputChannel& tmp,
+                    OutputChannel& residuals, std::size_t batchSize = BATCH_SIZE,
+                    bool secondThread = std::thread::hardware_concurrency() > 1);
+  /// Waits for the thread; what it has not written is dropped.
+  ~ObservationWriter();
+  ObservationWriter(const ObservationWriter&) = delete;
+  ObservationWriter& operator=(const ObservationWriter&) = delete;
+
+  void add_optical(const OpticalRecord& record, double quality);
+  void add_radar(const RadarRecord& record);
+  /// Writes what is waiting and returns when all of it is written; throws
+  /// the first failure of a write.
+  void finish();
+
+ private:
+  struct Optical {
+    OpticalRecord record;
+    double quality;
+  };
+  using Observation = std::variant<Optical, RadarRecord>;
+  using Batch = std::vector<Observation>;
+
+  void hand_over();
+  void write(const Batch& batch);
+  void work();
+  void wait_until_idle(std::unique_lock<std::mutex>& lock);
+  void throw_failure() const;
+
+  const ObservatoryTable& observatories_;
+  OutputChannel& tmp_;
+  OutputChannel& residuals_;
+  ObservationLines lines_;  // used by the thread that writes
+  const std::size_t batchSize_;
+  bool secondThread_;
+  Batch filling_;
+  std::exception_ptr failure_;  // the first failed write; nothing is written after it
+
+  // The thread and the batch it is writing, guarded by mutex_.
+  std::thread thread_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  Batch writing_;
+  bool busy_ = false;
+  bool stopping_ = false;
+};
