@@ -8,9 +8,9 @@
 ObservationWriter::ObservationWriter(const ObservatoryTable& observatories, OutputChannel& tmp,
                                      OutputChannel& residuals, std::size_t batchSize,
                                      bool secondThread)
-    : observatories_(observatories),
-      tmp_(tmp),
+    : tmp_(tmp),
       residuals_(residuals),
+      lines_(observatories),
       batchSize_(batchSize == 0 ? 1 : batchSize),
       secondThread_(secondThread) {
   filling_.reserve(batchSize_);
@@ -96,12 +96,9 @@ void ObservationWriter::write(const Batch& batch) {
   try {
     for (const Observation& observation : batch) {
       if (const Optical* optical = std::get_if<Optical>(&observation)) {
-        lines_.write_optical(optical->record, optical->quality,
-                             observatories_.entry(optical->record.station), tmp_, residuals_);
+        lines_.write_optical(optical->record, optical->quality, tmp_, residuals_);
       } else {
-        const RadarRecord& radar = std::get<RadarRecord>(observation);
-        lines_.write_radar(radar, observatories_.entry(radar.station1),
-                           observatories_.entry(radar.station2), tmp_);
+        lines_.write_radar(std::get<RadarRecord>(observation), tmp_);
       }
     }
   } catch (...) {

@@ -60,7 +60,6 @@ class ObservationWriter {
   void wait_until_idle(std::unique_lock<std::mutex>& lock);
   void throw_failure() const;
 
-  const ObservatoryTable& observatories_;
   OutputChannel& tmp_;
   OutputChannel& residuals_;
   ObservationLines lines_;  // used by the thread that writes

@@ -68,15 +68,15 @@ struct Outcome {
 // before the observation `callerFailsAt` (NO_FAILURE: never).
 void write_one_by_one(const ObservatoryTable& table, OutputChannel& tmp, OutputChannel& residuals,
                       int callerFailsAt) {
-  ObservationLines lines;
+  ObservationLines lines(table);
   const std::vector<Observation> list = observations();
   for (int i = 0; i < static_cast<int>(list.size()); ++i) {
     if (i == callerFailsAt) throw RunError(INPUT_PAST_END);
     const Observation& o = list[i];
     if (o.optical) {
-      lines.write_optical(o.record, 1.5, table.entry(o.record.station), tmp, residuals);
+      lines.write_optical(o.record, 1.5, tmp, residuals);
     } else {
-      lines.write_radar(o.radar, table.entry(o.radar.station1), table.entry(o.radar.station2), tmp);
+      lines.write_radar(o.radar, tmp);
     }
   }
 }

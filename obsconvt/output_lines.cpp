@@ -2,11 +2,10 @@
 // MILRESID.DAT lines.
 #include "output_lines.h"
 
-#include <bit>
-#include <cmath>
 #include <cstdint>
 
 #include "picture_mask.h"
+#include "run_error.h"
 
 namespace {
 
@@ -60,38 +59,43 @@ void write_sites(OutputChannel& channel, const PictureMask& mask, const Observat
 
 }  // namespace
 
-bool same_bits(double a, double b) {
-  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
-}
-
-bool same_site(const Observatory& a, const Observatory& b) {
-  return same_bits(a.site1, b.site1) && same_bits(a.site2, b.site2) && same_bits(a.site3, b.site3);
-}
+ObservationLines::ObservationLines(const ObservatoryTable& observatories)
+    : observatories_(observatories),
+      sites_(observatories.size() + 1),
+      secondSites_(observatories.size() + 1) {}
 
 void ObservationLines::write_site_text(OutputChannel& tmp, const PictureMask& mask,
-                                       std::vector<SiteText>& texts, int station,
-                                       const Observatory& site, Ending ending) {
-  // Only a constant that is not finite can fail to format: such a site is
-  // written number by number, so that it fails where that number stands.
-  if (!std::isfinite(site.site1) || !std::isfinite(site.site2) || !std::isfinite(site.site3)) {
-    write_sites(tmp, mask, site, ending);
-    return;
-  }
-  if (station < 0) station = 0;
-  if (static_cast<std::size_t>(station) >= texts.size()) texts.resize(station + 1);
-  SiteText& text = texts[station];
-  if (!text.known || !same_site(text.site, site)) {
+                                       std::vector<SiteText>& texts, int station, Ending ending) {
+  // Every index outside the table stands for the same empty entry.
+  const int size = observatories_.size();
+  SiteText& text = texts[station >= 0 && station < size ? station : size];
+  if (text.form == SiteText::UNKNOWN) {
+    const Observatory& site = observatories_.entry(station);
     TextSink sink;
     OutputChannel channel = OutputChannel::for_file(sink, "");
-    write_sites(channel, mask, site, Ending::CONTINUE);
-    text = SiteText{site, std::move(sink.text), true};
+    try {
+      write_sites(channel, mask, site, Ending::CONTINUE);
+    } catch (const RunError&) {
+      // Written number by number, it fails where the failing number stands.
+      sink.text.clear();
+    }
+    if (sink.text.empty() || sink.text.size() > sizeof text.bytes) {
+      text.form = SiteText::BY_NUMBER;
+    } else {
+      text.form = SiteText::TEXT;
+      text.size = static_cast<std::uint8_t>(sink.text.size());
+      sink.text.copy(text.bytes, text.size);
+    }
   }
-  tmp.write_text(text.text, ending);
+  if (text.form == SiteText::BY_NUMBER) {
+    write_sites(tmp, mask, observatories_.entry(station), ending);
+  } else {
+    tmp.write_text(std::string_view(text.bytes, text.size), ending);
+  }
 }
 
 void ObservationLines::write_optical(const OpticalRecord& record, double quality,
-                                     const Observatory& site, OutputChannel& tmp,
-                                     OutputChannel& residuals) {
+                                     OutputChannel& tmp, OutputChannel& residuals) {
   const Masks& m = masks();
   write_in_mask(tmp, m.jd, record.jd);
 
@@ -110,11 +114,10 @@ void ObservationLines::write_optical(const OpticalRecord& record, double quality
 
   write_in_mask(tmp, m.quality, quality);
 
-  write_site_text(tmp, m.sites, sites_, record.station, site, Ending::END_LINE);
+  write_site_text(tmp, m.sites, sites_, record.station, Ending::END_LINE);
 }
 
-void ObservationLines::write_radar(const RadarRecord& record, const Observatory& station1,
-                                   const Observatory& station2, OutputChannel& tmp) {
+void ObservationLines::write_radar(const RadarRecord& record, OutputChannel& tmp) {
   const Masks& m = masks();
   write_in_mask(tmp, m.jd, record.jd);
 
@@ -132,6 +135,6 @@ void ObservationLines::write_radar(const RadarRecord& record, const Observatory&
 
   write_in_mask(tmp, m.radarAccuracy, record.scaledAccuracy);
 
-  write_site_text(tmp, m.sites, sites_, record.station1, station1, Ending::CONTINUE);
-  write_site_text(tmp, m.secondSites, secondSites_, record.station2, station2, Ending::END_LINE);
+  write_site_text(tmp, m.sites, sites_, record.station1, Ending::CONTINUE);
+  write_site_text(tmp, m.secondSites, secondSites_, record.station2, Ending::END_LINE);
 }

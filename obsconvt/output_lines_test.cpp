@@ -4,13 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "string_sink.h"
-#include "thrown_error_for_tests.h"
 
 namespace {
 
@@ -23,12 +21,24 @@ struct Files {
   OutputChannel residuals = OutputChannel::for_file(residualSink, FILE_LINE_END);
 };
 
-Observatory site(double site1, double site2, double site3) {
-  Observatory observatory;
-  observatory.site1 = site1;
-  observatory.site2 = site2;
-  observatory.site3 = site3;
-  return observatory;
+// The stations of the tests, by index: 0 the default, 1 Harvard (802),
+// 2 Goldstone (253), 3 one of round numbers and 4 one too far out for its
+// fields.
+constexpr int HARVARD = 1, GOLDSTONE = 2, ROUND = 3, FAR_OUT = 4;
+
+const ObservatoryTable& stations() {
+  static const ObservatoryTable TABLE = [] {
+    InputFile text(
+        "500, 0, 0, 0\r\n"
+        "802, 0.739802, 0.670574, 288.87164\r\n"
+        "253, 0.949577, 0.312734, 293.24692\r\n"
+        "XYZ, 0.1, -0.2, 300.5\r\n"
+        "FAR, 123456789, -123456789, 123456789\r\n");
+    ObservatoryTable table;
+    table.load(text);
+    return table;
+  }();
+  return TABLE;
 }
 
 OpticalRecord optical(double jd) {
@@ -39,6 +49,7 @@ OpticalRecord optical(double jd) {
   record.dec = -5.5;
   record.raResidual = -0.25;
   record.decResidual = 1.5;
+  record.station = ROUND;
   return record;
 }
 
@@ -63,8 +74,8 @@ TEST(OpticalLines, TmpAndResidualLines) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     Files files;
-    ObservationLines().write_optical(optical(row.jd), row.quality, site(0.1, -0.2, 300.5),
-                                     files.tmp, files.residuals);
+    ObservationLines(stations())
+        .write_optical(optical(row.jd), row.quality, files.tmp, files.residuals);
     EXPECT_EQ(row.tmp, files.tmpSink.text);
     EXPECT_EQ(row.residuals, files.residualSink.text);
   }
@@ -79,45 +90,35 @@ TEST(OpticalLines, FirstErosObservation) {
   record.dec = (39.0 / 100 + 53) + 4.2 / 10000;
   record.raResidual = -0.346;
   record.decResidual = 1.002;
+  record.station = HARVARD;
   Files files;
-  ObservationLines().write_optical(record, 5.0, site(0.739802, 0.670574, 288.87164), files.tmp,
-                                   files.residuals);
+  ObservationLines(stations()).write_optical(record, 5.0, files.tmp, files.residuals);
   EXPECT_EQ(" 2412765.913200   6.0859320 +53.390420   5.00  0.739802  0.670574 288.87164\r\n",
             files.tmpSink.text);
   EXPECT_EQ("     4  2412765.913200   -0.346   1.002\r\n", files.residualSink.text);
 }
 
-TEST(OpticalLines, EachSiteKeepsItsOwnTextAcrossLines) {
-  // Lines of two stations in turn through one writer, which formats each
-  // station's constants once; a station index that comes with other
-  // constants (another table) gets its own text.
-  const Observatory harvard = site(0.739802, 0.670574, 288.87164);
-  const Observatory other = site(0.1, -0.2, 300.5);
-  const std::string harvardTail = "  0.739802  0.670574 288.87164\r\n";
-  const std::string otherTail = "  0.100000 -0.200000 300.50000\r\n";
+TEST(OpticalLines, EachStationKeepsItsOwnTextAcrossLines) {
+  // Lines of stations in turn through one writer, which formats each
+  // station's constants once; constants too wide for their fields overflow
+  // in every line alike.
   const std::string head = " 2453019.750000  12.3456789  -5.500000   0.50";
-  ObservationLines lines;
+  const std::string tails[] = {
+      "  0.000000  0.000000   0.00000\r\n",  // default, and every index outside the table
+      "  0.739802  0.670574 288.87164\r\n", "  0.949577  0.312734 293.24692\r\n",
+      "  0.100000 -0.200000 300.50000\r\n", " % 1.234568D+08 %-1.234568D+08 % 12.34568D+07\r\n",
+  };
+  const int order[] = {HARVARD, ROUND, HARVARD, FAR_OUT, GOLDSTONE, FAR_OUT, 0, 99, -1, ROUND};
+  ObservationLines lines(stations());
   Files files;
-  const struct {
-    int station;
-    const Observatory& site;
-  } lineSites[] = {{1, harvard}, {2, other}, {1, harvard}, {1, other}};
-  for (const auto& lineSite : lineSites) {
+  std::string expected;
+  for (const int station : order) {
     OpticalRecord record = optical(2453019.75);
-    record.station = lineSite.station;
-    lines.write_optical(record, 0.5, lineSite.site, files.tmp, files.residuals);
+    record.station = station;
+    lines.write_optical(record, 0.5, files.tmp, files.residuals);
+    expected += head + tails[station >= 0 && station <= FAR_OUT ? station : 0];
   }
-  EXPECT_EQ(head + harvardTail + head + otherTail + head + harvardTail + head + otherTail,
-            files.tmpSink.text);
-}
-
-TEST(OpticalLines, SiteConstantThatIsNotFiniteFailsAfterTheOnesBeforeIt) {
-  Files files;
-  EXPECT_EQ(OVERFLOW_ERROR, thrown_error_number([&] {
-              ObservationLines().write_optical(optical(2453019.75), 0.5, site(0.1, HUGE_VAL, 300.5),
-                                               files.tmp, files.residuals);
-            }));
-  EXPECT_EQ(" 2453019.750000  12.3456789  -5.500000   0.50  0.100000 ", files.tmpSink.text);
+  EXPECT_EQ(expected, files.tmpSink.text);
 }
 
 RadarRecord radar(RadarKind kind, double value, int sign) {
@@ -127,6 +128,8 @@ RadarRecord radar(RadarKind kind, double value, int sign) {
   record.value = value;
   record.sign = static_cast<std::int16_t>(sign);
   record.scaledAccuracy = 0.5;
+  record.station1 = GOLDSTONE;
+  record.station2 = ROUND;
   return record;
 }
 
@@ -152,8 +155,7 @@ TEST(RadarLine, RangeAndRateLayouts) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     Files files;
-    ObservationLines().write_radar(row.record, site(0.949577, 0.312734, 293.24692),
-                                   site(0.1, -0.2, 300.5), files.tmp);
+    ObservationLines(stations()).write_radar(row.record, files.tmp);
     EXPECT_EQ(row.expected, files.tmpSink.text);
     EXPECT_EQ(106u, files.tmpSink.text.size());
   }
@@ -163,8 +165,10 @@ TEST(RadarLine, WideValueShiftsTheKindButNotTheAccuracy) {
   // A negated value that needs 6 positions where the field has 4 overflows
   // and pushes the kind to columns 35-36; the tab still reaches column 40.
   Files files;
-  ObservationLines().write_radar(radar(RadarKind::RANGE, 12345.5, 0), site(0, 0, 0), site(0, 0, 0),
-                                 files.tmp);
+  RadarRecord record = radar(RadarKind::RANGE, 12345.5, 0);
+  record.station1 = 0;
+  record.station2 = 0;
+  ObservationLines(stations()).write_radar(record, files.tmp);
   EXPECT_EQ(
       " 2451545.000000 %-12345.500000000  0   "
       "  0.5000  0.000000  0.000000   0.00000  0.00000  0.00000   0.0000\r\n",
