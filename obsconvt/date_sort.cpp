@@ -11,10 +11,13 @@
 #include <thread>
 #include <vector>
 
+#include "platform.h"
+
 namespace {
 
-// Lines of a file held for sorting, one after the other in blocks of about a
-// MiB. Each line is followed by a CR, which read_line never leaves inside a
+// Lines of a file held for sorting, one after the other in large blocks,
+// which are read in sorted order, far from the order they were filled in.
+// Each line is followed by a CR, which read_line never leaves inside a
 // line, so that a line costs one byte more than its characters and its place
 // (block and offset, in input order) is all a sort entry keeps of it.
 class LineStore {
@@ -23,8 +26,8 @@ class LineStore {
     const std::size_t needed = line.size() + 1;
     if (blocks_.empty() || blocks_.back().size - used_ < needed) {
       // A line longer than a block gets a block of its own size.
-      const std::size_t size = std::max(needed, BLOCK_SIZE);
-      blocks_.push_back(Block{std::unique_ptr<char[]>(new char[size]), size});
+      const std::size_t size = std::max(needed, platform::LARGE_BLOCK_SIZE);
+      blocks_.push_back(Block{BlockBytes(platform::allocate_large_block(size)), size});
       used_ = 0;
     }
     char* at = blocks_.back().bytes.get() + used_;
@@ -49,12 +52,15 @@ class LineStore {
   }
 
  private:
+  struct FreeBlock {
+    void operator()(char* block) const { platform::free_large_block(block); }
+  };
+  using BlockBytes = std::unique_ptr<char[], FreeBlock>;
   struct Block {
-    std::unique_ptr<char[]> bytes;
+    BlockBytes bytes;
     std::size_t size;
   };
   static constexpr char CR = '\r';
-  static constexpr std::size_t BLOCK_SIZE = std::size_t{1} << 20;
   std::vector<Block> blocks_;
   std::size_t used_ = 0;
 };
@@ -111,9 +117,8 @@ SortEntry sort_entry(std::string_view key, std::uint64_t place) {
 void sort_by_date(InputFile& from, OutputChannel& to) {
   LineStore store;
   std::vector<SortEntry> entries;
-  std::string line;
   while (!from.at_end()) {
-    from.read_line(line);
+    const std::string_view line = from.read_line_view();
     entries.push_back(sort_entry(sort_key(line), store.add(line)));
   }
   // Equal packed heads and unpacked keys fall back on the whole keys; equal

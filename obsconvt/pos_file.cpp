@@ -14,10 +14,6 @@ void write_pos_file(InputFile& sorted, OutputChannel& pos, std::string_view base
   pos.write_text(")", Ending::END_LINE);
   pos.write_text("2 in the format hh.mmsssss dd.mmssss", Ending::END_LINE);
 
-  std::string line;
-  while (!sorted.at_end()) {
-    sorted.read_line(line);
-    pos.write_text(line, Ending::END_LINE);
-  }
+  while (!sorted.at_end()) pos.write_text(sorted.read_line_view(), Ending::END_LINE);
   pos.write_text("0", Ending::END_LINE);
 }

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "run_error.h"
 #include "numeric_value.h"
+#include "run_error.h"
 #include "text.h"
 
 namespace {
@@ -85,18 +85,30 @@ std::size_t InputFile::run_end() {
 }
 
 void InputFile::read_line(std::string& line, CodePlace where) {
+  line.assign(read_line_view(where));
+}
+
+std::string_view InputFile::read_line_view(CodePlace where) {
   require_more(where);
-  line.clear();
+  // Most lines stand whole in the buffer with their line end after them:
+  // they are read where they stand.
+  const std::size_t stop = run_end();
+  if (stop + 1 < buffer_.size() && is_line_end(buffer_[stop])) {
+    const std::string_view line(buffer_.data() + position_, stop - position_);
+    position_ = stop + (buffer_[stop] == CR && buffer_[stop + 1] == LF ? 2 : 1);
+    return line;
+  }
+  pieced_.clear();
   for (;;) {
     // Take the run of ordinary bytes at once: up to a line end, 0x1A or 0x00.
-    const std::size_t stop = run_end();
-    line.append(buffer_, position_, stop - position_);
-    position_ = stop;
+    const std::size_t end = run_end();
+    pieced_.append(buffer_, position_, end - position_);
+    position_ = end;
     const int c = peek();  // refills the buffer when the run reached its end
-    if (c == END) return;
+    if (c == END) return pieced_;
     if (is_line_end(c)) {
       skip_line_end();
-      return;
+      return pieced_;
     }
     if (c == '\0') skip();  // a 0x00 byte is dropped
   }

@@ -28,6 +28,8 @@ class InputFile {
   /// lone LF (dropped) or the end. Bytes 0x00 are dropped. Throws RunError 62
   /// at the end of the file, reported at `where`.
   void read_line(std::string& line, CodePlace where = CodePlace::here());
+  /// The same line as a view, valid until the next read from the file.
+  std::string_view read_line_view(CodePlace where = CodePlace::here());
   /// One separated field, flowing across lines: a quoted text, or the text up
   /// to a comma or a line end, trailing blanks removed. Throws RunError 62 at
   /// the end of the file, reported at `where`.
@@ -56,6 +58,7 @@ class InputFile {
 
   platform::FileHandle file_ = platform::NO_FILE;
   std::string buffer_;
+  std::string pieced_;  // a line that stood in more than one piece of the buffer
   std::size_t position_ = 0;
   bool ended_ = false;  // the physical end or a 0x1A has been met
   // Where each of RUN_ENDS next stands in the buffer at or after the place it

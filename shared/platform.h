@@ -66,6 +66,18 @@ void close_file(FileHandle file, const std::string& name = {}, CodePlace where =
 /// Deletes exactly the named file. Throws 53 when there is none, 75 when refused.
 void delete_file(const std::string& name, CodePlace where = CodePlace::here());
 
+// ---- Memory ----
+
+/// Bytes of a block of memory that is read in no particular order: a huge
+/// page where the system has them.
+constexpr std::size_t LARGE_BLOCK_SIZE = std::size_t{2} << 20;
+/// A block of `size` bytes (rounded up to a multiple of LARGE_BLOCK_SIZE),
+/// on Linux asked to be backed by huge pages, so that reading it out of
+/// order costs few misses of the address translation. Freed by
+/// free_large_block. Throws std::bad_alloc.
+char* allocate_large_block(std::size_t size);
+void free_large_block(char* block);
+
 // ---- Folders and environment ----
 
 /// Name of the first ordinary file (not hidden, not a directory) in the

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "line_editor_posix.h"
@@ -320,6 +322,21 @@ FileId file_id(FileHandle file) {
   if (fstat(static_cast<int>(file), &info) != 0) return {};
   return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
 }
+
+char* allocate_large_block(std::size_t size) {
+  const std::size_t blocks =
+      std::max<std::size_t>((size + LARGE_BLOCK_SIZE - 1) / LARGE_BLOCK_SIZE, 1);
+  const std::size_t rounded = blocks * LARGE_BLOCK_SIZE;
+  void* block = std::aligned_alloc(LARGE_BLOCK_SIZE, rounded);
+  if (!block) throw std::bad_alloc();
+#ifdef MADV_HUGEPAGE
+  // Only advice: without huge pages the block works as well, only slower.
+  madvise(block, rounded, MADV_HUGEPAGE);
+#endif
+  return static_cast<char*>(block);
+}
+
+void free_large_block(char* block) { std::free(block); }
 
 std::size_t read_bytes(FileHandle file, char* buffer, std::size_t size, CodePlace where) {
   for (;;) {

@@ -4,7 +4,9 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -185,6 +187,15 @@ FileId file_id(FileHandle file) {
           (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
 }
 
+char* allocate_large_block(std::size_t size) {
+  // Large pages need a privilege that ordinary accounts lack: plain memory.
+  void* block = std::malloc(std::max<std::size_t>(size, 1));
+  if (!block) throw std::bad_alloc();
+  return static_cast<char*>(block);
+}
+
+void free_large_block(char* block) { std::free(block); }
+
 std::size_t read_bytes(FileHandle file, char* buffer, std::size_t size, CodePlace where) {
   DWORD got = 0;
   if (!ReadFile(handle(file), buffer, static_cast<DWORD>(size), &got, nullptr)) {
@@ -222,8 +233,7 @@ std::string find_file(const std::string& fileSpec) {
   if (search == INVALID_HANDLE_VALUE) return {};
   std::string name;
   do {
-    const DWORD skipped =
-        FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
+    const DWORD skipped = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;
     if (!(found.dwFileAttributes & skipped)) {
       name = found.cFileName;
       break;
