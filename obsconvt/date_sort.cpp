@@ -81,6 +81,8 @@ struct SortEntry {
 constexpr std::size_t PACKED_BYTES = 16;
 constexpr std::string_view PACKED_CHARACTERS = " %+-.0123456789";  // in byte order
 constexpr std::uint64_t UNPACKED = std::uint64_t{1} << 63;
+// Bytes of sorted lines collected for one write.
+constexpr std::size_t WRITE_SIZE = 64 * 1024;
 // How many lines ahead the gathering of sorted lines asks for a line.
 constexpr std::size_t PREFETCH_DISTANCE = 16;
 // Below this many lines a half, a second thread costs more than it saves
@@ -148,6 +150,8 @@ void sort_by_date(InputFile& from, OutputChannel& to) {
   if (first.joinable()) first.join();
   // The lines are gathered in an order unrelated to memory: each is asked
   // for from memory a few lines ahead, so that its wait overlaps the writing.
+  // They are written many at a time, as the lines they are.
+  std::string lines;
   std::size_t a = 0;
   std::size_t b = half;
   const std::size_t end = entries.size();
@@ -157,6 +161,12 @@ void sort_by_date(InputFile& from, OutputChannel& to) {
     if (fromFirst ? a + PREFETCH_DISTANCE < half : b + PREFETCH_DISTANCE < end) {
       store.prefetch(entries[taken + PREFETCH_DISTANCE].place & ~UNPACKED);
     }
-    to.write_text(store.line(entries[taken].place & ~UNPACKED), Ending::END_LINE);
+    lines += store.line(entries[taken].place & ~UNPACKED);
+    lines += to.line_end();
+    if (lines.size() >= WRITE_SIZE) {
+      to.write_lines(lines);
+      lines.clear();
+    }
   }
+  to.write_lines(lines);
 }

@@ -66,22 +66,39 @@ void InputFile::require_more(CodePlace where) {
   if (at_end()) throw RunError(INPUT_PAST_END, where);
 }
 
+std::size_t InputFile::next_run_end(std::size_t which, std::size_t from) {
+  std::size_t& next = nextRunEnd_[which];
+  if (next == NOT_LOOKED || next < from) {
+    // Searched only from where the last search's find was passed: the
+    // stretches searched for one byte never overlap, so each byte is looked
+    // at once for each.
+    const void* found = std::memchr(buffer_.data() + from, RUN_ENDS[which], buffer_.size() - from);
+    next = found ? static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data())
+                 : buffer_.size();
+    examined_ += (found ? next + 1 : next) - from;
+  }
+  return next;
+}
+
 std::size_t InputFile::run_end() {
   std::size_t stop = buffer_.size();
-  for (std::size_t i = 0; i < RUN_END_COUNT; ++i) {
-    std::size_t& next = nextRunEnd_[i];
-    if (next == NOT_LOOKED || next < position_) {
-      // Searched only from the reading position on: the stretches searched
-      // for one byte never overlap, so each byte is looked at once for each.
-      const char* from = buffer_.data() + position_;
-      const void* found = std::memchr(from, RUN_ENDS[i], buffer_.size() - position_);
-      next = found ? static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data())
-                   : buffer_.size();
-      examined_ += (found ? next + 1 : next) - position_;
-    }
-    stop = std::min(stop, next);
-  }
+  for (std::size_t i = 0; i < RUN_END_COUNT; ++i) stop = std::min(stop, next_run_end(i, position_));
   return stop;
+}
+
+std::string_view InputFile::read_crlf_lines() {
+  if (at_end()) return {};
+  // A line is taken when the first CR from its start stands just before the
+  // first LF, with no 0x1A or 0x00 before that LF.
+  const std::size_t limit =
+      std::min(next_run_end(END_OF_TEXT_RUN, position_), next_run_end(NUL_RUN, position_));
+  const std::size_t start = position_;
+  for (;;) {
+    const std::size_t lf = next_run_end(LF_RUN, position_);
+    if (lf >= limit || lf == position_ || next_run_end(CR_RUN, position_) != lf - 1) break;
+    position_ = lf + 1;
+  }
+  return std::string_view(buffer_.data() + start, position_ - start);
 }
 
 void InputFile::read_line(std::string& line, CodePlace where) {

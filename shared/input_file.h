@@ -30,6 +30,12 @@ class InputFile {
   void read_line(std::string& line, CodePlace where = CodePlace::here());
   /// The same line as a view, valid until the next read from the file.
   std::string_view read_line_view(CodePlace where = CodePlace::here());
+  /// The lines from here that end in CR LF and hold no other CR, LF, 0x1A
+  /// or 0x00, as they stand in the file with their line ends, as far as the
+  /// bytes read so far go: what read_line gives for them, each followed by
+  /// CR LF. Valid until the next read; empty at the end of the file or when
+  /// the next line is not such a line (read_line takes it then).
+  std::string_view read_crlf_lines();
   /// One separated field, flowing across lines: a quoted text, or the text up
   /// to a comma or a line end, trailing blanks removed. Throws RunError 62 at
   /// the end of the file, reported at `where`.
@@ -47,11 +53,13 @@ class InputFile {
   // The bytes that end a run of ordinary bytes in a line.
   static constexpr char RUN_ENDS[] = {'\r', '\n', 0x1A, '\0'};
   static constexpr std::size_t RUN_END_COUNT = sizeof(RUN_ENDS);
+  static constexpr std::size_t CR_RUN = 0, LF_RUN = 1, END_OF_TEXT_RUN = 2, NUL_RUN = 3;
 
   int peek();  // next byte, or -1 at the end
   void skip() { ++position_; }
   bool refill();
   std::size_t run_end();
+  std::size_t next_run_end(std::size_t which, std::size_t from);
   void skip_line_end();   // CR LF, a lone CR or a lone LF
   void skip_field_end();  // blanks, then one comma or one line end
   void require_more(CodePlace where);

@@ -36,13 +36,37 @@ std::vector<std::string> lines_of(const std::string& content) {
 
 using Lines = std::vector<std::string>;
 
-TEST(ReadLine, LineEnds) {
-  struct Row {
-    const char* what;
-    std::string content;
-    Lines expected;
-  };
-  const Row rows[] = {
+// The lines of `file` each followed by CR LF, read as the .POS copy reads
+// them: as many lines at once as stand whole in the buffer with CR LF, any
+// other line alone.
+std::string crlf_text(InputFile& file) {
+  std::string text;
+  while (!file.at_end()) {
+    const std::string_view lines = file.read_crlf_lines();
+    if (lines.empty()) {
+      text += file.read_line_view();
+      text += "\r\n";
+    } else {
+      text += lines;
+    }
+  }
+  return text;
+}
+
+std::string with_crlf(const Lines& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+struct LineEndRow {
+  const char* what;
+  std::string content;
+  Lines expected;
+};
+
+const std::vector<LineEndRow>& line_end_rows() {
+  static const std::vector<LineEndRow> ROWS = {
       {"CR LF", "AB\r\nCD\r\n", {"AB", "CD"}},
       {"lone CR", "AB\rCD\r", {"AB", "CD"}},
       {"lone LF", "AB\nCD\r\n", {"AB", "CD"}},
@@ -62,10 +86,30 @@ TEST(ReadLine, LineEnds) {
       {"empty file", "", {}},
       {"other control bytes stay", "\t\x1B\x7F\xFF\r\n", {"\t\x1B\x7F\xFF"}},
   };
-  for (const Row& row : rows) {
+  return ROWS;
+}
+
+TEST(ReadLine, LineEnds) {
+  for (const LineEndRow& row : line_end_rows()) {
     SCOPED_TRACE(row.what);
     EXPECT_EQ(row.expected, lines_of(row.content));
   }
+}
+
+// Lines taken many at once as they stand are the lines read one by one,
+// each with CR LF after it, whatever ends them.
+TEST(ReadCrlfLines, GiveTheLinesReadOneByOneEachWithCrLf) {
+  for (const LineEndRow& row : line_end_rows()) {
+    SCOPED_TRACE(row.what);
+    InputFile file(row.content);
+    EXPECT_EQ(with_crlf(row.expected), crlf_text(file));
+  }
+  InputFile file(std::string("A\r\nB\r\nC\nD\r\n"));
+  EXPECT_EQ("A\r\nB\r\n", file.read_crlf_lines());
+  EXPECT_EQ("", file.read_crlf_lines());  // C ends in a lone LF
+  EXPECT_EQ("C", file.read_line_view());
+  EXPECT_EQ("D\r\n", file.read_crlf_lines());
+  EXPECT_EQ("", file.read_crlf_lines());
 }
 
 // Every byte that can end a run of ordinary bytes (a line end, 0x00, 0x1A)
@@ -100,6 +144,9 @@ TEST(ReadLine, ExaminesEachByteAFewTimesWhateverTheBytes) {
     InputFile file(row.content);
     all_lines(file);
     EXPECT_LE(file.bytes_examined(), 4 * row.content.size() + 16);
+    InputFile inPieces(row.content);
+    crlf_text(inPieces);
+    EXPECT_LE(inPieces.bytes_examined(), 4 * row.content.size() + 16);
   }
 }
 
@@ -322,6 +369,10 @@ TEST(InputFileOnDisk, GivesTheSameLinesAsInMemory) {
     SCOPED_TRACE(testing::Message() << "line " << i + 1);
     ASSERT_EQ(expected[i].size(), fromDisk[i].size());
     EXPECT_TRUE(expected[i] == fromDisk[i]);
+  }
+  {
+    InputFile file(platform::open_for_reading(name));
+    EXPECT_TRUE(with_crlf(expected) == crlf_text(file));
   }
   std::filesystem::remove_all(dir);
 }

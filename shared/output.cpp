@@ -52,6 +52,13 @@ void OutputChannel::write_text(std::string_view text, Ending ending, CodePlace w
   finish(ending, where);
 }
 
+void OutputChannel::write_lines(std::string_view lines, CodePlace where) {
+  if (mask_) throw RunError(TYPE_MISMATCH, where);
+  if (lines.empty()) return;
+  sink_.put_for(lines, where);
+  column_ = 0;
+}
+
 void OutputChannel::write_int16(std::int16_t value, Ending ending, CodePlace where) {
   write_int32(value, ending, where);
 }

@@ -56,6 +56,10 @@ class OutputChannel {
   void write_int16(std::int16_t value, Ending ending, CodePlace where = CodePlace::here());
   void write_int32(std::int32_t value, Ending ending, CodePlace where = CodePlace::here());
   void write_double(double value, Ending ending, CodePlace where = CodePlace::here());
+  /// Writes whole lines, each already ended by this channel's line end, as
+  /// one item; the cursor is then at the start of a line. Throws RunError 13
+  /// while a mask is in force.
+  void write_lines(std::string_view lines, CodePlace where = CodePlace::here());
   /// Moves to column `n` (1-based) with blanks, first ending the line when the
   /// cursor is already past it. n above the width is taken modulo the width.
   void tab_to(int n, CodePlace where = CodePlace::here());
@@ -67,6 +71,8 @@ class OutputChannel {
   /// Notes that the cursor stands at the start of a line without writing a
   /// line end: the terminal has echoed the user's Enter.
   void note_line_start() { column_ = 0; }
+  /// What ends each line, e.g. CR LF.
+  std::string_view line_end() const { return lineEnd_; }
   /// The sink that receives the bytes.
   ByteSink& sink() { return sink_; }
 
