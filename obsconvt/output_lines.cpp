@@ -64,33 +64,36 @@ ObservationLines::ObservationLines(const ObservatoryTable& observatories)
       sites_(observatories.size() + 1),
       secondSites_(observatories.size() + 1) {}
 
+ObservationLines::SiteText ObservationLines::site_text(const PictureMask& mask, int station) const {
+  TextSink sink;
+  OutputChannel channel = OutputChannel::for_file(sink, "");
+  try {
+    write_sites(channel, mask, observatories_.entry(station), Ending::CONTINUE);
+  } catch (const RunError&) {
+    // Written number by number, it fails where the failing number stands.
+    sink.text.clear();
+  }
+  SiteText text;
+  if (sink.text.empty() || sink.text.size() > sizeof text.bytes) {
+    text.form = SiteText::BY_NUMBER;
+  } else {
+    text.form = SiteText::TEXT;
+    text.size = static_cast<std::uint8_t>(sink.text.size());
+    sink.text.copy(text.bytes, text.size);
+  }
+  return text;
+}
+
 void ObservationLines::write_site_text(OutputChannel& tmp, const PictureMask& mask,
                                        std::vector<SiteText>& texts, int station, Ending ending) {
   // Every index outside the table stands for the same empty entry.
   const int size = observatories_.size();
   SiteText& text = texts[station >= 0 && station < size ? station : size];
-  if (text.form == SiteText::UNKNOWN) {
-    const Observatory& site = observatories_.entry(station);
-    TextSink sink;
-    OutputChannel channel = OutputChannel::for_file(sink, "");
-    try {
-      write_sites(channel, mask, site, Ending::CONTINUE);
-    } catch (const RunError&) {
-      // Written number by number, it fails where the failing number stands.
-      sink.text.clear();
-    }
-    if (sink.text.empty() || sink.text.size() > sizeof text.bytes) {
-      text.form = SiteText::BY_NUMBER;
-    } else {
-      text.form = SiteText::TEXT;
-      text.size = static_cast<std::uint8_t>(sink.text.size());
-      sink.text.copy(text.bytes, text.size);
-    }
-  }
-  if (text.form == SiteText::BY_NUMBER) {
-    write_sites(tmp, mask, observatories_.entry(station), ending);
-  } else {
+  if (text.form == SiteText::UNKNOWN) text = site_text(mask, station);
+  if (text.form == SiteText::TEXT) {
     tmp.write_text(std::string_view(text.bytes, text.size), ending);
+  } else {
+    write_sites(tmp, mask, observatories_.entry(station), ending);
   }
 }
 

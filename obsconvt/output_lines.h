@@ -41,6 +41,8 @@ class ObservationLines {
     char bytes[38];
   };
 
+  // What the constants of `station` make through `mask`.
+  SiteText site_text(const PictureMask& mask, int station) const;
   // The site constants of `station` as a statement through `mask`, ended by
   // `ending`; `texts` holds what they make through that mask, by station.
   void write_site_text(OutputChannel& tmp, const PictureMask& mask, std::vector<SiteText>& texts,
