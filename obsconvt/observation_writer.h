@@ -60,14 +60,24 @@ class ObservationWriter {
   void wait_until_idle(std::unique_lock<std::mutex>& lock);
   void throw_failure() const;
 
+  // The state of each side, and what they share, on cache lines of their
+  // own: adding an observation must not make the writing thread fetch its
+  // state again.
+  static constexpr std::size_t CACHE_LINE = 64;
+
+  // The writing side's.
   OutputChannel& tmp_;
   OutputChannel& residuals_;
-  ObservationLines lines_;  // used by the thread that writes
+  ObservationLines lines_;
+
+  // The adding side's.
+  alignas(CACHE_LINE) Batch filling_;
   const std::size_t batchSize_;
   bool secondThread_;
-  Batch filling_;
-  std::exception_ptr failure_;  // the first failed write; nothing is written after it
 
+  // Set by the writing side, read by the adding side once the batch is
+  // written: the first failed write; nothing is written after it.
+  alignas(CACHE_LINE) std::exception_ptr failure_;
   // The thread and the batch it is writing, guarded by mutex_.
   std::thread thread_;
   std::mutex mutex_;
