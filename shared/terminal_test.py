@@ -151,26 +151,32 @@ class Terminal:
     def signal(self, number):
         os.killpg(self.child.pid, number)
 
+    def keep_exit(self, status):
+        self.status = os.waitstatus_to_exitcode(status)
+        self.child.returncode = self.status
+
     def wait_stopped(self):
         _, status = os.waitpid(self.child.pid, os.WUNTRACED)
         if not os.WIFSTOPPED(status):
-            self.status = os.waitstatus_to_exitcode(status)
-            self.child.returncode = self.status
+            self.keep_exit(status)
             raise AssertionError("the program ended (%d) instead of stopping" % self.status)
+
+    def ended(self, deadline):
+        """Whether the program has ended, keeping its exit status; fails past `deadline`."""
+        pid, status = os.waitpid(self.child.pid, os.WNOHANG)
+        if pid:
+            self.keep_exit(status)
+            return True
+        if time.monotonic() > deadline:
+            raise AssertionError("the program did not end; the terminal shows %r"
+                                 % self.shown[-300:])
+        return False
 
     def wait_exit(self):
         """The exit status, waiting at most the deadline; then all it has shown."""
         deadline = time.monotonic() + DEADLINE_SECONDS
-        while self.status is None:
-            pid, status = os.waitpid(self.child.pid, os.WNOHANG)
-            if pid:
-                self.status = os.waitstatus_to_exitcode(status)
-                self.child.returncode = self.status
-            elif time.monotonic() > deadline:
-                raise AssertionError("the program did not end; the terminal shows %r"
-                                     % self.shown[-300:])
-            else:
-                time.sleep(POLL_SECONDS)
+        while self.status is None and not self.ended(deadline):
+            time.sleep(POLL_SECONDS)
         self.reader.join(DEADLINE_SECONDS)
         return self.status
 
@@ -181,13 +187,7 @@ class Terminal:
         while self.status is None:
             self.type(keys)
             time.sleep(PRESS_AGAIN_SECONDS)
-            pid, status = os.waitpid(self.child.pid, os.WNOHANG)
-            if pid:
-                self.status = os.waitstatus_to_exitcode(status)
-                self.child.returncode = self.status
-            elif time.monotonic() > deadline:
-                raise AssertionError("the program did not end; the terminal shows %r"
-                                     % self.shown[-300:])
+            self.ended(deadline)
         return self.wait_exit()
 
     def hang_up(self):
