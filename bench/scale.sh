@@ -11,18 +11,19 @@ build=${2:-build/native}
 seconds_of() { awk -v label="$1" '$1 == label ":" { print $2 }'; }
 ratio_of() { awk '/^time ratio/ { print $NF }' | paste -sd' '; }
 
-printf "%-9s %8s %10s %10s %12s   %s\n" program items ours_s ref_s ours_ns/item "ratios"
-for n in 10000 100000 1000000; do
-  out=$(bash bench/obsconvt.sh "$n" "$runs" "$build/obsconvt/obsconvt")
-  ours=$(seconds_of obsconvt <<< "$out")
-  ref=$(awk '/^sort reference:/ { print $3 }' <<< "$out")
-  printf "%-9s %8d %10s %10s %12.0f   %s\n" obsconvt "$n" "$ours" "$ref" \
-    "$(awk -v s="$ours" -v n="$n" 'BEGIN { print s / n * 1e9 }')" "$(ratio_of <<< "$out")"
-done
-for n in 10000 100000 1000000; do
-  out=$(bash bench/stvconv.sh "$n" "$runs" "$build/stvconv/stvconv")
-  ours=$(seconds_of stvconv <<< "$out")
+# row PROGRAM ITEMS: the figures of PROGRAM's benchmark at ITEMS items.
+row() {
+  local out ours ref
+  out=$(bash "bench/$1.sh" "$2" "$runs" "$build/$1/$1")
+  ours=$(seconds_of "$1" <<< "$out")
   ref=$(awk '/reference:/ { print $3 }' <<< "$out")
-  printf "%-9s %8d %10s %10s %12.0f   %s\n" stvconv "$n" "$ours" "$ref" \
-    "$(awk -v s="$ours" -v n="$n" 'BEGIN { print s / n * 1e9 }')" "$(ratio_of <<< "$out")"
+  printf "%-9s %8d %10s %10s %12.0f   %s\n" "$1" "$2" "$ours" "$ref" \
+    "$(awk -v s="$ours" -v n="$2" 'BEGIN { print s / n * 1e9 }')" "$(ratio_of <<< "$out")"
+}
+
+printf "%-9s %8s %10s %10s %12s   %s\n" program items ours_s ref_s ours_ns/item "ratios"
+for program in obsconvt stvconv; do
+  for n in 10000 100000 1000000; do
+    row "$program" "$n"
+  done
 done

@@ -8,25 +8,25 @@ the whole folder: it must hold the case's files, overlaid by the files the case
 expects to be written, and nothing else (no temporary file, no half table).
 """
 
-import argparse
 import os
 import re
-import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+from script_support import (SUITE_OPTION, compare_trees, program_arguments,  # noqa: E402
+                            program_parser, read, report_cases, run_program, show, write)
 
 TESTDATA = None
 SUITE = None
 
 
 def data(name):
-    with open(os.path.join(TESTDATA, name), "rb") as f:
-        return f.read()
+    return read(os.path.join(TESTDATA, name))
 
 
 def suite(name):
-    with open(os.path.join(SUITE, name), "rb") as f:
-        return f.read()
+    return read(os.path.join(SUITE, name))
 
 
 def lines(*texts):
@@ -322,14 +322,8 @@ def tree(root):
     for folder, _, names in os.walk(root):
         for name in names:
             path = os.path.join(folder, name)
-            with open(path, "rb") as f:
-                files[os.path.relpath(path, root).replace(os.sep, "/")] = f.read()
+            files[os.path.relpath(path, root).replace(os.sep, "/")] = read(path)
     return files
-
-
-def show(data, limit=1500):
-    text = repr(data)
-    return text if len(text) <= limit else text[:limit] + "..."
 
 
 def compare_text(what, got, want, pattern, problems):
@@ -348,13 +342,10 @@ def run_case(case, program, windows):
         for name, content in case.get("files", {}).items():
             path = os.path.join(root, name)
             os.makedirs(os.path.dirname(path), exist_ok=True)
-            with open(path, "wb") as f:
-                f.write(content)
+            write(path, content)
         cwd = os.path.join(root, case.get("cwd", ""))
         os.makedirs(cwd, exist_ok=True)
-        env = dict(os.environ, WINEDEBUG="-all")
-        result = subprocess.run(program + case["args"], cwd=cwd, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, env=env, timeout=120)
+        result = run_program(program + case["args"], cwd)
         stdout = result.stdout.decode("latin-1")
         stderr = result.stderr.decode("latin-1")
         if windows:
@@ -375,14 +366,7 @@ def run_case(case, program, windows):
 
         want = dict(case.get("files", {}))
         want.update(case.get("written", {}))
-        after = tree(root)
-        for name in sorted(set(want) | set(after)):
-            if name not in after:
-                problems.append(f"{name}: missing")
-            elif name not in want:
-                problems.append(f"{name}: should not exist, holds {show(after[name], 300)}")
-            elif after[name] != want[name]:
-                problems.append(f"{name}\n  got:  {show(after[name])}\n  want: {show(want[name])}")
+        compare_trees(want, tree(root), problems)
         if problems:
             problems.append(f"stdout: {show(stdout, 800)}")
             problems.append(f"stderr: {show(stderr, 800)}")
@@ -391,28 +375,12 @@ def run_case(case, program, windows):
 
 def main():
     global TESTDATA, SUITE
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--testdata", required=True, help="folder of the public files")
-    parser.add_argument("--suite", required=True, help="the sample installation")
-    parser.add_argument("--windows", action="store_true", help="the program runs under wine")
-    parser.add_argument("program", nargs="+", help="command that starts cfgtables")
-    args = parser.parse_args()
+    folders = [("--testdata", "folder of the public files"), SUITE_OPTION]
+    args = program_arguments(program_parser(__doc__, folders,
+                                            program_help="command that starts cfgtables"))
     TESTDATA, SUITE = args.testdata, args.suite
-    program = [os.path.abspath(a) if os.path.isfile(a) else a for a in args.program]
-
-    passed = failed = 0
-    for case in cases():
-        problems = run_case(case, program, args.windows)
-        if problems is None:
-            print(f"skip {case['name']}")
-        elif problems:
-            failed += 1
-            print(f"FAIL {case['name']}")
-            for problem in problems:
-                print("  " + problem)
-        else:
-            passed += 1
-            print(f"ok   {case['name']}")
+    passed, failed = report_cases((case["name"], run_case(case, args.program, args.windows))
+                                  for case in cases())
     print(f"{passed} passed, {failed} failed")
     sys.exit(1 if failed else 0)
 

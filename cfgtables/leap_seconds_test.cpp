@@ -28,15 +28,21 @@ constexpr const char* USNO_1968_1972 =
     " 1972 JAN  1 =JD 2441317.5  TAI-UTC=  10.0       S + (MJD - 41317.) X 0.0      S\n"
     " 1972 JUL  1 =JD 2441499.5  TAI-UTC=  11.0       S + (MJD - 41317.) X 0.0      S\n";
 
-TEST(LeapSeconds, IersRows) {
-  const LeapSecondSource source = read(IERS_1972);
-  EXPECT_EQ(LeapSecondFormat::IERS_LEAP_SECOND, source.format);
+// Both sources above end in the two rows of 1972: 10 s from January 1, 11 s
+// from July 1; the first of them on `firstLine`.
+void expect_rows_of_1972(const LeapSecondSource& source, int firstLine) {
   ASSERT_EQ(2u, source.rows.size());
   EXPECT_EQ(2441317.5, source.rows[0].jd);
   EXPECT_EQ(10, source.rows[0].taiMinusUtc);
-  EXPECT_EQ(4, source.rows[0].line);
+  EXPECT_EQ(firstLine, source.rows[0].line);
   EXPECT_EQ(2441499.5, source.rows[1].jd);
   EXPECT_EQ(11, source.rows[1].taiMinusUtc);
+}
+
+TEST(LeapSeconds, IersRows) {
+  const LeapSecondSource source = read(IERS_1972);
+  EXPECT_EQ(LeapSecondFormat::IERS_LEAP_SECOND, source.format);
+  expect_rows_of_1972(source, 4);
   ASSERT_TRUE(source.expires);
   EXPECT_EQ(CalendarDate({2023, 6, 28}), *source.expires);
   EXPECT_EQ(1, source.expiresLine);
@@ -46,11 +52,7 @@ TEST(LeapSeconds, IersRows) {
 TEST(LeapSeconds, UsnoRowsBefore1972AreLeftOut) {
   const LeapSecondSource source = read(USNO_1968_1972);
   EXPECT_EQ(LeapSecondFormat::USNO_TAI_UTC, source.format);
-  ASSERT_EQ(2u, source.rows.size());
-  EXPECT_EQ(2441317.5, source.rows[0].jd);
-  EXPECT_EQ(10, source.rows[0].taiMinusUtc);
-  EXPECT_EQ(3, source.rows[0].line);
-  EXPECT_EQ(11, source.rows[1].taiMinusUtc);
+  expect_rows_of_1972(source, 3);
   EXPECT_EQ(2, source.leftOutRows);
   EXPECT_EQ(1, source.leftOutFirstLine);
   EXPECT_EQ(2, source.leftOutLastLine);

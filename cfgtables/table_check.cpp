@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <map>
+#include <utility>
 
 #include "input_file.h"
 #include "observatory_table.h"
@@ -93,6 +94,47 @@ std::size_t trailing_blank_lines(const std::vector<SourceLine>& lines) {
   std::size_t count = 0;
   while (count < lines.size() && is_blank_line(lines[lines.size() - 1 - count])) ++count;
   return count;
+}
+
+// The rows a table's lines hold, and the lines that are not rows.
+template <typename Row>
+struct RowLines {
+  std::vector<Row> rows;
+  std::vector<BadLine> bad;
+};
+
+// Reads each line before the blank ones at the end with `read_row(line, row)`,
+// which returns the empty text for a row, else why the line is not one. An
+// empty line on the way is one that OBSCONVT reads as `readAs`.
+template <typename Row, typename ReadRow>
+RowLines<Row> row_lines(const TableLines& lines, std::string_view readAs, ReadRow read_row) {
+  RowLines<Row> result;
+  const std::size_t used = lines.lines.size() - trailing_blank_lines(lines.lines);
+  for (std::size_t i = 0; i < used; ++i) {
+    const SourceLine& line = lines.lines[i];
+    Row row;
+    if (is_blank_line(line)) {
+      result.bad.push_back({line.number, "an empty line, which OBSCONVT reads as " +
+                                             std::string(readAs) + ": every row after it shifts"});
+    } else if (std::string why = read_row(line, row); !why.empty()) {
+      result.bad.push_back({line.number, std::move(why)});
+    } else {
+      result.rows.push_back(std::move(row));
+    }
+  }
+  return result;
+}
+
+// The run-time error number that OBSCONVT's `load` of a table stops with; 0
+// when it reads the table to its end.
+template <typename Load>
+int loader_error(Load load) {
+  try {
+    load();
+  } catch (const RunError& error) {
+    return error.number();
+  }
+  return 0;
 }
 
 // `count` number fields as OBSCONVT's field reading separates them (blanks,
@@ -184,29 +226,16 @@ struct TimeRow {
   int line = 0;
 };
 
-// The rows the lines hold, and the lines that are not rows.
-struct TimeLines {
-  std::vector<TimeRow> rows;
-  std::vector<BadLine> bad;
-};
-
-TimeLines time_lines(const TableLines& lines) {
-  TimeLines result;
-  const std::size_t used = lines.lines.size() - trailing_blank_lines(lines.lines);
+// The date and the value of each row of a time-scale table.
+RowLines<TimeRow> time_lines(const TableLines& lines) {
   std::vector<double> values;
-  for (std::size_t i = 0; i < used; ++i) {
-    const SourceLine& line = lines.lines[i];
-    if (is_blank_line(line)) {
-      result.bad.push_back(
-          {line.number,
-           "an empty line, which OBSCONVT reads as a number: every row after it shifts"});
-    } else if (!number_fields(line.text, 2, values)) {
-      result.bad.push_back({line.number, "not a date and a number: " + quoted_line(line.text)});
-    } else {
-      result.rows.push_back({values[0], values[1], line.number});
+  return row_lines<TimeRow>(lines, "a number", [&](const SourceLine& line, TimeRow& row) {
+    if (!number_fields(line.text, 2, values)) {
+      return "not a date and a number: " + quoted_line(line.text);
     }
-  }
-  return result;
+    row = {values[0], values[1], line.number};
+    return std::string();
+  });
 }
 
 // The rows newest first; rows of the same date in file order.
@@ -268,15 +297,12 @@ void check_order(Findings& findings, const std::vector<TimeRow>& rows) {
 std::vector<TimeRow> check_time_table(Findings& findings, const std::string& bytes,
                                       double addedSeconds, std::string_view quantity) {
   const TableLines lines = split_table(bytes);
-  const TimeLines view = time_lines(lines);
+  const RowLines<TimeRow> view = time_lines(lines);
   TimeScaleTable table;
-  int loaderError = 0;
-  try {
+  const int loaderError = loader_error([&] {
     InputFile file(bytes);
     table.load(file, addedSeconds);
-  } catch (const RunError& error) {
-    loaderError = error.number();
-  }
+  });
   std::vector<BadLine> misread;
   if (!loaderError && view.bad.empty())
     misread = compare_time_rows(view.rows, table, addedSeconds, quantity);
@@ -385,29 +411,12 @@ void check_duplicates(Findings& findings, const std::vector<CodeRow>& rows) {
   report_lines(findings, Severity::WARNING, same);
 }
 
-// The codes the lines hold, and the lines that are not codes.
-struct CodeLines {
-  std::vector<CodeRow> rows;
-  std::vector<BadLine> bad;
-};
-
-CodeLines code_lines(const TableLines& lines) {
-  CodeLines result;
-  const std::size_t used = lines.lines.size() - trailing_blank_lines(lines.lines);
-  for (std::size_t i = 0; i < used; ++i) {
-    CodeRow row;
-    row.line = lines.lines[i].number;
-    const std::string why = code_row(lines.lines[i].text, row);
-    if (why.empty()) {
-      result.rows.push_back(row);
-    } else if (is_blank_line(lines.lines[i])) {
-      result.bad.push_back(
-          {row.line, "an empty line, which OBSCONVT reads as a code: every row after it shifts"});
-    } else {
-      result.bad.push_back({row.line, why});
-    }
-  }
-  return result;
+// The code and the three constants of each row of OBSCODES.DIS.
+RowLines<CodeRow> code_lines(const TableLines& lines) {
+  return row_lines<CodeRow>(lines, "a code", [](const SourceLine& line, CodeRow& row) {
+    row.line = line.number;
+    return code_row(line.text, row);
+  });
 }
 
 }  // namespace
@@ -499,15 +508,12 @@ std::vector<Finding> check_obscodes(const std::string& file,
     return findings.list();
   }
   const TableLines lines = split_table(*bytes);
-  const CodeLines view = code_lines(lines);
+  const RowLines<CodeRow> view = code_lines(lines);
   ObservatoryTable table;
-  int loaderError = 0;
-  try {
+  const int loaderError = loader_error([&] {
     InputFile input(*bytes);
     table.load(input);
-  } catch (const RunError& error) {
-    loaderError = error.number();
-  }
+  });
   const std::vector<BadLine> misread =
       !loaderError && view.bad.empty() ? compare_codes(view.rows, table) : std::vector<BadLine>();
   report_reading(findings, lines, loaderError);

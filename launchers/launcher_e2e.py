@@ -61,6 +61,11 @@ def font_lines(launcher, width, yes=False):
     return ["FONTTYPE: TT" if launcher == KALDUWIN else "FONTTYPE: bitmap", "FONTSIZE: 14x24"]
 
 
+def maximise_question(launcher):
+    """The question a POSIX launcher asks on standard error: only VERANWIN asks one."""
+    return b"Veran11: Set window to maximum size ?\n" if launcher == VERANWIN else b""
+
+
 def config(launcher, install, work, font, sep):
     """The bytes of DXT.DXT that a launcher must write."""
     if launcher == KALDUWIN:
@@ -142,6 +147,17 @@ class PosixLaunchers(unittest.TestCase):
                           ("args", "0"), ("path", path),
                           ("config", str(len(read(os.path.join(install, "DXT.DXT")))))], record)
 
+    def check_config(self, launcher, install, work, yes=False):
+        """DXT.DXT as the launcher must write it for the screen the POSIX launchers assume,
+        1024 pixels wide."""
+        self.assertEqual(config(launcher, install, work, font_lines(launcher, 1024, yes), "/"),
+                         read(os.path.join(install, "DXT.DXT")))
+
+    def check_started(self, launcher, install, work, path="/usr/bin:/bin", yes=False):
+        """DXT.DXT as the launcher must write it, and the host started on it."""
+        self.check_config(launcher, install, work, yes)
+        self.check_host(install, work, path)
+
     def test_beside_the_marker(self):
         for launcher in (KALDUWIN, VERANWIN):
             with self.subTest(launcher):
@@ -154,21 +170,15 @@ class PosixLaunchers(unittest.TestCase):
                 write(os.path.join(install, "DXT.DXT"), b"x" * 4000 + b"\r\nTITLEBAR: OLD\r\n")
                 stderr = self.run_launcher(launcher, os.path.join(install, "start here"), path,
                                            b"n\n")
-                question = b"Veran11: Set window to maximum size ?\n"
-                self.assertEqual(question if launcher == VERANWIN else b"", stderr)
-                work = os.path.join(install, "USERDATA")
-                self.assertEqual(config(launcher, install, work, font_lines(launcher, 1024), "/"),
-                                 read(os.path.join(install, "DXT.DXT")))
-                self.check_host(install, work, path)
+                self.assertEqual(maximise_question(launcher), stderr)
+                self.check_started(launcher, install, os.path.join(install, "USERDATA"), path)
                 self.assertEqual(["DXT.EXE", "USERDATA"], sorted(os.listdir(other)))
 
     def test_marker_without_user_data(self):
         tree = Tree(self)
         install = tree.installation("suite", marker="KALDU7.EXE", user_data=False)
         self.assertEqual(b"", self.run_launcher(KALDUWIN, os.path.join(install, "START")))
-        self.assertEqual(config(KALDUWIN, install, install, font_lines(KALDUWIN, 1024), "/"),
-                         read(os.path.join(install, "DXT.DXT")))
-        self.check_host(install, install, "/usr/bin:/bin")
+        self.check_started(KALDUWIN, install, install)
 
     def test_through_path(self):
         for launcher in (KALDUWIN, VERANWIN):
@@ -180,9 +190,7 @@ class PosixLaunchers(unittest.TestCase):
                 # The element goes on after the match: the installation ends with VERAN110.
                 path = "/usr/bin:" + install + "/bin:/bin"
                 self.run_launcher(launcher, work, path, b"n\n")
-                self.assertEqual(config(launcher, install, work, font_lines(launcher, 1024), "/"),
-                                 read(os.path.join(install, "DXT.DXT")))
-                self.check_host(install, work, path)
+                self.check_started(launcher, install, work, path)
                 self.assertEqual([], os.listdir(work))
 
     def test_maximise_answers(self):
@@ -194,12 +202,8 @@ class PosixLaunchers(unittest.TestCase):
                 tree = Tree(self)
                 install = tree.installation("suite", marker="VERAN11.EXE")
                 stderr = self.run_launcher(VERANWIN, os.path.join(install, "START"), stdin=stdin)
-                self.assertEqual(b"Veran11: Set window to maximum size ?\n", stderr)
-                work = os.path.join(install, "USERDATA")
-                self.assertEqual(
-                    config(VERANWIN, install, work, font_lines(VERANWIN, 1024, yes), "/"),
-                    read(os.path.join(install, "DXT.DXT")))
-                self.check_host(install, work, "/usr/bin:/bin")
+                self.assertEqual(maximise_question(VERANWIN), stderr)
+                self.check_started(VERANWIN, install, os.path.join(install, "USERDATA"), yes=yes)
 
     def test_no_installation(self):
         for launcher in (KALDUWIN, VERANWIN):
@@ -231,13 +235,10 @@ class PosixLaunchers(unittest.TestCase):
                 install = tree.installation("suite", marker=MARKER[launcher])
                 damage(install)
                 stderr = self.run_launcher(launcher, os.path.join(install, "START"), stdin=b"n\n")
-                question = b"Veran11: Set window to maximum size ?\n" if launcher == VERANWIN else b""
-                self.assertEqual(question + CAPTION[launcher].encode() + b": " + message.encode()
-                                 + b"\n", stderr)
+                self.assertEqual(maximise_question(launcher) + CAPTION[launcher].encode() + b": "
+                                 + message.encode() + b"\n", stderr)
                 if written:
-                    work = os.path.join(install, "USERDATA")
-                    self.assertEqual(config(launcher, install, work, font_lines(launcher, 1024),
-                                            "/"), read(os.path.join(install, "DXT.DXT")))
+                    self.check_config(launcher, install, os.path.join(install, "USERDATA"))
                 assert_no_host_run(self, install)
 
     def test_missing_installation_directory(self):
@@ -250,8 +251,8 @@ class PosixLaunchers(unittest.TestCase):
                 os.makedirs(work)
                 path = "/usr/bin:" + tree.path("gone", "VERAN110") + ":/bin"
                 stderr = self.run_launcher(launcher, work, path, b"n\n")
-                question = b"Veran11: Set window to maximum size ?\n" if launcher == VERANWIN else b""
-                self.assertEqual(question + CAPTION[launcher].encode() + b": Error  76\n", stderr)
+                self.assertEqual(maximise_question(launcher) + CAPTION[launcher].encode()
+                                 + b": Error  76\n", stderr)
                 self.assertEqual([], os.listdir(work))
 
     def test_endless_answer_to_the_question(self):
@@ -273,13 +274,9 @@ class PosixLaunchers(unittest.TestCase):
                     err.seek(0)
                     stderr = err.read()
                 self.assertEqual(0, returncode)
-                self.assertEqual(b"Veran11: Set window to maximum size ?\n", stderr)
+                self.assertEqual(maximise_question(VERANWIN), stderr)
                 self.assertLess(peak_bytes, peak_limit_bytes)
-                work = os.path.join(install, "USERDATA")
-                self.assertEqual(
-                    config(VERANWIN, install, work, font_lines(VERANWIN, 1024, yes), "/"),
-                    read(os.path.join(install, "DXT.DXT")))
-                self.check_host(install, work, "/usr/bin:/bin")
+                self.check_started(VERANWIN, install, os.path.join(install, "USERDATA"), yes=yes)
 
     def test_host_outlives_a_launcher_that_leads_its_terminal_session(self):
         # As under "xterm -e kalduwin": the launcher leads the session of its terminal, and

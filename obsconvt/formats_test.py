@@ -12,16 +12,18 @@ on standard error, the run-time error report and exit status 255, with nothing w
 Usage: formats_test.py --suite examples/suite --formats tests/testdata/formats [--windows] PROGRAM...
 """
 
-import argparse
 import os
 import re
 import shutil
-import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+from script_support import (FORMATS_OPTION, SUITE_OPTION, hide_address,  # noqa: E402
+                            program_arguments, program_parser, read, report_problems, run_program,
+                            write)
+
 DIALOGUES = {"YT": "discarding, TT", "NU": "keeping all, UT"}
-ADDRESS = re.compile(rb"at address [0-9A-F]{4}:[0-9A-F]{4}")
 OUTPUTS = ("out.POS", "MILRESID.DAT")
 
 # The RMS figures of the whole 433 file (RA, declination, angular).
@@ -37,16 +39,6 @@ FOREIGN_KINDS = [
     (re.compile(r"^horizons-"), "a JPL Horizons table"),
     (re.compile(r"^(433-obs80|a4179-radar-extract\.obs80)"), "an MPC 80-column file"),
 ]
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
-def write(path, data):
-    with open(path, "wb") as f:
-        f.write(data)
 
 
 def to_lf(data):
@@ -67,7 +59,6 @@ class Installation:
         os.mkdir(self.userdata)
         self.program = program
         self.windows = windows
-        self.env = dict(os.environ, WINEDEBUG="-all")
 
     def put(self, name, data):
         write(os.path.join(self.userdata, name), data)
@@ -83,10 +74,8 @@ class Installation:
         """Runs the dialogue on `name`, leaving every file where it is; returns
         the console (after the echoed file name), standard error and status."""
         stdin = (name + "\nout\n" + answers).encode("latin-1")
-        result = subprocess.run(self.program, cwd=self.userdata, input=stdin,
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=self.env,
-                                timeout=600)
-        console = ADDRESS.sub(b"at address ????:????", result.stdout)
+        result = run_program(self.program, self.userdata, stdin, timeout=600)
+        console = hide_address(result.stdout)
         console = console.split(b"\n", 1)[1] if b"\n" in console else console
         return console, result.stderr, result.returncode
 
@@ -235,26 +224,16 @@ def check_refusals(inst, formats, problems):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--suite", required=True, help="the sample installation")
-    parser.add_argument("--formats", required=True, help="the folder of format samples")
-    parser.add_argument("--windows", action="store_true", help="the program runs under wine")
-    parser.add_argument("program", nargs="+", help="command that starts the program")
-    args = parser.parse_args()
-    program = [os.path.abspath(a) if os.path.isfile(a) else a for a in args.program]
-
+    args = program_arguments(program_parser(__doc__, [SUITE_OPTION, FORMATS_OPTION]))
     problems = []
     with tempfile.TemporaryDirectory(prefix="formats-") as work:
-        inst = Installation(work, args.suite, program, args.windows)
+        inst = Installation(work, args.suite, args.program, args.windows)
         check_samples(inst, args.formats, problems)
         check_classic_samples(inst, args.formats, problems)
         check_whole_eros_file(inst, args.suite, problems)
         check_lf_leap_seconds(inst, args.formats, problems)
         check_refusals(inst, args.formats, problems)
-    for problem in problems:
-        print("FAIL " + problem)
-    print(f"{len(problems)} problems")
-    sys.exit(1 if problems else 0)
+    report_problems(problems, f"{len(problems)} problems")
 
 
 if __name__ == "__main__":

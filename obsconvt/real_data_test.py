@@ -12,13 +12,15 @@ accepted residuals, and a few lines worked out by hand.
 Usage: real_data_test.py --suite examples/suite [--windows] PROGRAM...
 """
 
-import argparse
 import math
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+from script_support import (SUITE_OPTION, program_arguments, program_parser, read,  # noqa: E402
+                            report_problems, run_program)
 
 QUALITY_LIMIT = 10.0
 HEADER_LINES = 7
@@ -50,8 +52,7 @@ def field(line, column, width):
 
 
 def expected_figures(neo_path):
-    with open(neo_path, "rb") as f:
-        lines = f.read().decode("latin-1").split("\r\n")
+    lines = read(neo_path).decode("latin-1").split("\r\n")
     if lines and lines[-1] == "":
         lines.pop()
     body = lines[HEADER_LINES:]
@@ -87,23 +88,13 @@ def check(problems, condition, message):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--suite", required=True, help="the sample installation")
-    parser.add_argument("--windows", action="store_true", help="the program runs under wine")
-    parser.add_argument("program", nargs="+", help="command that starts the program")
-    args = parser.parse_args()
-
-    # The program runs in another directory: name its files absolutely.
-    program = [os.path.abspath(a) if os.path.isfile(a) else a for a in args.program]
+    args = program_arguments(program_parser(__doc__, [SUITE_OPTION]))
     problems = []
     with tempfile.TemporaryDirectory(prefix="eros-") as work:
         suite = os.path.join(work, "suite")
         shutil.copytree(args.suite, suite)
         userdata = os.path.join(suite, "USERDATA")
-        env = dict(os.environ, WINEDEBUG="-all")
-        result = subprocess.run(program, cwd=userdata, input=b"433.neo\n433\nYT",
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
-                                timeout=600)
+        result = run_program(args.program, userdata, b"433.neo\n433\nYT", timeout=600)
         console_end = b"\r\n" if args.windows else b"\n"
         check(problems, result.stdout.endswith(console_end) and
               result.stdout.count(b"\n") == result.stdout.count(console_end),
@@ -119,10 +110,8 @@ def main():
 
         for name in ("433.TMP", "433.TP2"):
             check(problems, not os.path.exists(os.path.join(userdata, name)), f"{name} left")
-        with open(os.path.join(userdata, "433.POS"), "rb") as f:
-            pos = f.read().decode("latin-1")
-        with open(os.path.join(userdata, "MILRESID.DAT"), "rb") as f:
-            residuals = f.read().decode("latin-1")
+        pos = read(os.path.join(userdata, "433.POS")).decode("latin-1")
+        residuals = read(os.path.join(userdata, "MILRESID.DAT")).decode("latin-1")
 
     check(problems, pos.endswith("\r\n") and "\n" not in pos.replace("\r\n", ""),
           ".POS lines do not all end with CR LF")
@@ -161,12 +150,9 @@ def main():
     want = [label + "%6.3f" % value for label, value in zip(labels, rms)]
     check(problems, transcript[-3:] == want, f"report {transcript[-3:]}, expected {want}")
 
-    for problem in problems:
-        print("FAIL " + problem)
-    if result.returncode != 0 or problems:
-        print(result.stderr.decode("latin-1")[:2000])
-    print(f"{0 if problems else 1} passed, {1 if problems else 0} failed")
-    sys.exit(1 if problems else 0)
+    # A status other than 0 is among the problems: standard error is shown with them.
+    report_problems(problems, f"{0 if problems else 1} passed, {1 if problems else 0} failed",
+                    detail=result.stderr.decode("latin-1")[:2000])
 
 
 if __name__ == "__main__":

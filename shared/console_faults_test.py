@@ -9,9 +9,7 @@ ones run under wine, and only the answer-line tests run (signals and file-size l
 POSIX matters).
 """
 
-import argparse
 import os
-import re
 import resource
 import subprocess
 import sys
@@ -19,7 +17,8 @@ import tempfile
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
-from script_support import SuiteCopy, feed_endless_line  # noqa: E402
+from script_support import (SuiteCopy, converter_test_arguments, feed_endless_line,  # noqa: E402
+                            hide_address, program_environment, read, run_unit_tests)
 
 ARGS = None
 RUN_TIMEOUT_SECONDS = 120
@@ -35,13 +34,7 @@ FLYBY_POS_HEADER = (b"Geoc. Equat. Orthog. Coord. \r\nMean Equinox of Date \r\n"
 # 433-small.neo holds 60 optical observations (lines 8 to 67, after its two title lines),
 # numbered from 4 in MILRESID.DAT.
 SMALL_OPTICAL_NUMBERS = list(range(4, 64))
-ADDRESS = re.compile(rb"at address [0-9A-F]{4}:[0-9A-F]{4}")
 ANSWER_LIMIT = 255
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
 
 
 def command(program):
@@ -60,10 +53,6 @@ class Work(SuiteCopy):
                          ("433-small.neo", "trackstar-flyby.txt"))
 
 
-def environment():
-    return dict(os.environ, WINEDEBUG="-all")
-
-
 def limit_file_size(size):
     def limit():
         resource.setrlimit(resource.RLIMIT_FSIZE, (size, size))
@@ -78,7 +67,8 @@ class FileSizeLimit(unittest.TestCase):
 
     def run_limited(self, program, work, answers):
         return subprocess.run(command(program), cwd=work.dir, input=answers, capture_output=True,
-                              env=environment(), preexec_fn=limit_file_size(self.LIMIT_BYTES),
+                              env=program_environment(),
+                              preexec_fn=limit_file_size(self.LIMIT_BYTES),
                               timeout=RUN_TIMEOUT_SECONDS)
 
     def test_stvconv(self):
@@ -87,8 +77,8 @@ class FileSizeLimit(unittest.TestCase):
         self.assertEqual(255, done.returncode, done.stderr)
         self.assertEqual(b"Input FileName  ? trackstar-flyby.txt\n"
                          b"Output FileName, without ext ? flyby\n"
-                         b"\nDisk full in module STVCONV  at address 0000:0000\n",
-                         ADDRESS.sub(b"at address 0000:0000", done.stdout))
+                         b"\nDisk full in module STVCONV  at address ????:????\n",
+                         hide_address(done.stdout))
         pos = read(work.path("flyby.POS"))
         self.assertEqual(self.LIMIT_BYTES, len(pos))
         self.assertTrue(pos.startswith(FLYBY_POS_HEADER), pos[:120])
@@ -98,8 +88,8 @@ class FileSizeLimit(unittest.TestCase):
         work = Work(self)
         done = self.run_limited(ARGS.obsconvt, work, b"433-small.neo\nsmall\nNT")
         self.assertEqual(255, done.returncode, done.stderr)
-        self.assertTrue(ADDRESS.sub(b"at address 0000:0000", done.stdout).endswith(
-            b"\n\nDisk full in module OBSCONVT at address 0000:0000\n"), done.stdout[-200:])
+        self.assertTrue(hide_address(done.stdout).endswith(
+            b"\n\nDisk full in module OBSCONVT at address ????:????\n"), done.stdout[-200:])
         self.assertEqual(["433-small.neo", "MILRESID.DAT", "small.TMP", "trackstar-flyby.txt"],
                          work.names())
         self.assertEqual(self.LIMIT_BYTES, len(read(work.path("small.TMP"))))
@@ -118,7 +108,7 @@ class ConsoleReaderGone(unittest.TestCase):
         os.close(reader)
         try:
             return subprocess.run(command(program), cwd=work.dir, input=answers, stdout=writer,
-                                  stderr=subprocess.PIPE, env=environment(),
+                                  stderr=subprocess.PIPE, env=program_environment(),
                                   timeout=RUN_TIMEOUT_SECONDS)
         finally:
             os.close(writer)
@@ -141,7 +131,7 @@ class ConsoleReaderGone(unittest.TestCase):
     def test_reader_that_stops_after_ten_bytes(self):
         work = Work(self)
         program = subprocess.Popen(command(ARGS.obsconvt), cwd=work.dir, stdin=subprocess.PIPE,
-                                   stdout=subprocess.PIPE, env=environment())
+                                   stdout=subprocess.PIPE, env=program_environment())
         head = subprocess.run(["head", "-c", "10"], stdin=program.stdout, capture_output=True)
         program.stdout.close()
         program.communicate(b"433-small.neo\nsmall\nNT", timeout=RUN_TIMEOUT_SECONDS)
@@ -162,7 +152,8 @@ class EndlessAnswer(unittest.TestCase):
     def run_with_long_line(self, program, work, rest):
         with tempfile.TemporaryFile() as out:
             child = subprocess.Popen(command(program), cwd=work.dir, stdin=subprocess.PIPE,
-                                     stdout=out, stderr=subprocess.DEVNULL, env=environment())
+                                     stdout=out, stderr=subprocess.DEVNULL,
+                                     env=program_environment())
 
             status, peak_bytes = feed_endless_line(child, b"", b"a", self.LINE_BYTES, rest)
             out.seek(0)
@@ -188,23 +179,10 @@ class EndlessAnswer(unittest.TestCase):
 
 def main():
     global ARGS
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--suite", required=True)
-    parser.add_argument("--obsconvt", required=True)
-    parser.add_argument("--stvconv", required=True)
-    parser.add_argument("--wine", action="store_true")
-    parser.add_argument("tests", nargs="*", help="names of tests to run (default: all)")
-    ARGS = parser.parse_args()
-    for name in ("suite", "obsconvt", "stvconv"):
-        setattr(ARGS, name, os.path.abspath(getattr(ARGS, name)))
-    loader = unittest.defaultTestLoader
-    if ARGS.tests:
-        suite = loader.loadTestsFromNames(ARGS.tests, sys.modules[__name__])
-    else:
-        cases = [EndlessAnswer] if ARGS.wine else [FileSizeLimit, ConsoleReaderGone, EndlessAnswer]
-        suite = unittest.TestSuite(loader.loadTestsFromTestCase(case) for case in cases)
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
-    return 0 if result.wasSuccessful() else 1
+    ARGS = converter_test_arguments(__doc__, wine_option=True)
+    # Signals and file-size limits are POSIX matters.
+    cases = [EndlessAnswer] if ARGS.wine else [FileSizeLimit, ConsoleReaderGone, EndlessAnswer]
+    return run_unit_tests(sys.modules[__name__], ARGS.tests, cases)
 
 
 if __name__ == "__main__":

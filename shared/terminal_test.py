@@ -11,7 +11,6 @@ typed keys then reach the program in the mode it reads them in. Every wait has a
 a program that hangs fails the test instead of stopping the suite.
 """
 
-import argparse
 import fcntl
 import os
 import pty
@@ -27,7 +26,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
-from script_support import SuiteCopy  # noqa: E402
+from script_support import SuiteCopy, converter_test_arguments, run_unit_tests  # noqa: E402
 
 ARGS = None
 DEADLINE_SECONDS = 30
@@ -152,26 +151,32 @@ class Terminal:
     def signal(self, number):
         os.killpg(self.child.pid, number)
 
+    def keep_exit(self, status):
+        self.status = os.waitstatus_to_exitcode(status)
+        self.child.returncode = self.status
+
     def wait_stopped(self):
         _, status = os.waitpid(self.child.pid, os.WUNTRACED)
         if not os.WIFSTOPPED(status):
-            self.status = os.waitstatus_to_exitcode(status)
-            self.child.returncode = self.status
+            self.keep_exit(status)
             raise AssertionError("the program ended (%d) instead of stopping" % self.status)
+
+    def ended(self, deadline):
+        """Whether the program has ended, keeping its exit status; fails past `deadline`."""
+        pid, status = os.waitpid(self.child.pid, os.WNOHANG)
+        if pid:
+            self.keep_exit(status)
+            return True
+        if time.monotonic() > deadline:
+            raise AssertionError("the program did not end; the terminal shows %r"
+                                 % self.shown[-300:])
+        return False
 
     def wait_exit(self):
         """The exit status, waiting at most the deadline; then all it has shown."""
         deadline = time.monotonic() + DEADLINE_SECONDS
-        while self.status is None:
-            pid, status = os.waitpid(self.child.pid, os.WNOHANG)
-            if pid:
-                self.status = os.waitstatus_to_exitcode(status)
-                self.child.returncode = self.status
-            elif time.monotonic() > deadline:
-                raise AssertionError("the program did not end; the terminal shows %r"
-                                     % self.shown[-300:])
-            else:
-                time.sleep(POLL_SECONDS)
+        while self.status is None and not self.ended(deadline):
+            time.sleep(POLL_SECONDS)
         self.reader.join(DEADLINE_SECONDS)
         return self.status
 
@@ -182,13 +187,7 @@ class Terminal:
         while self.status is None:
             self.type(keys)
             time.sleep(PRESS_AGAIN_SECONDS)
-            pid, status = os.waitpid(self.child.pid, os.WNOHANG)
-            if pid:
-                self.status = os.waitstatus_to_exitcode(status)
-                self.child.returncode = self.status
-            elif time.monotonic() > deadline:
-                raise AssertionError("the program did not end; the terminal shows %r"
-                                     % self.shown[-300:])
+            self.ended(deadline)
         return self.wait_exit()
 
     def hang_up(self):
@@ -206,10 +205,24 @@ class Terminal:
             self.master = None
 
 
-def stvconv(case, work, input_keys, base_keys, **options):
+def stvconv(case, work, input_keys, base_keys=None, **options):
+    """STVCONV on the terminal in `work`, `input_keys` typed at its first question and
+    `base_keys`, when given, at its second."""
     terminal = Terminal(case, ARGS.stvconv, work.dir, **options)
     terminal.ask(b"Input FileName  ? ", input_keys)
-    terminal.ask(b"Output FileName, without ext ? ", base_keys)
+    if base_keys is not None:
+        terminal.ask(b"Output FileName, without ext ? ", base_keys)
+    return terminal
+
+
+def obsconvt_at_key_question(case, work, **options):
+    """OBSCONVT on the terminal in `work`, given 433-small.neo and the base name small, once it
+    reads single keys at its first single-key question."""
+    terminal = Terminal(case, ARGS.obsconvt, work.dir, **options)
+    terminal.ask(b"Input DataFile ? ", b"433-small.neo" + ENTER)
+    terminal.ask(b"Output .POS File ? ", b"small" + ENTER)
+    terminal.expect(OBSCONVT_KEY_QUESTION)
+    terminal.wait_reading_keys()
     return terminal
 
 
@@ -220,6 +233,11 @@ class LineEditing(unittest.TestCase):
         self.assertEqual(0, terminal.wait_exit(), terminal.shown[-300:])
         self.assertIn(base + ".POS", work.names())
         self.assertIn(base + ".ST", work.names())
+
+    def assert_converted_to_out(self, work, terminal):
+        """Answers the second question with the base name out: the run must convert."""
+        terminal.ask(b"Output FileName, without ext ? ", b"out" + ENTER)
+        self.assert_converted(work, terminal, "out")
 
     def test_editing_keys(self):
         # (what the keys do, the keys typed at the second question, the answer they make)
@@ -263,14 +281,12 @@ class LineEditing(unittest.TestCase):
 
     def test_tab_lists_the_choices(self):
         work = Work(self)
-        terminal = Terminal(self, ARGS.stvconv, work.dir)
-        terminal.ask(b"Input FileName  ? ", b"trackstar-" + TAB)
+        terminal = stvconv(self, work, b"trackstar-" + TAB)
         # Columns as wide as the longest name and two blanks.
         terminal.expect(b"trackstar-edge.txt   trackstar-flyby.txt\r\n")
         terminal.expect(b"Input FileName  ? trackstar-")
         terminal.type(b"f" + TAB + ENTER)
-        terminal.ask(b"Output FileName, without ext ? ", b"out" + ENTER)
-        self.assert_converted(work, terminal, "out")
+        self.assert_converted_to_out(work, terminal)
 
     def test_up_recalls_the_earlier_answers(self):
         work = Work(self)
@@ -280,20 +296,16 @@ class LineEditing(unittest.TestCase):
 
     def test_redo_from_start_keeps_the_line_for_editing(self):
         work = Work(self)
-        terminal = Terminal(self, ARGS.stvconv, work.dir)
-        terminal.ask(b"Input FileName  ? ", b"trackstar-flyby.txt,x" + ENTER)
+        terminal = stvconv(self, work, b"trackstar-flyby.txt,x" + ENTER)
         terminal.expect(b"Redo from start\r\n")
         terminal.ask(b"Input FileName  ? ", UP + BACKSPACE * 2 + ENTER)
-        terminal.ask(b"Output FileName, without ext ? ", b"out" + ENTER)
-        self.assert_converted(work, terminal, "out")
+        self.assert_converted_to_out(work, terminal)
 
     def test_single_key_questions_stay(self):
         work = Work(self)
-        terminal = Terminal(self, ARGS.obsconvt, work.dir)
-        terminal.ask(b"Input DataFile ? ", b"433-small.neo" + ENTER)
-        terminal.ask(b"Output .POS File ? ", b"small" + ENTER)
+        terminal = obsconvt_at_key_question(self, work)
         # Keys that are not an answer show nothing; the answer shows as a capital.
-        terminal.press(OBSCONVT_KEY_QUESTION, b"x1" + LEFT + b"y")
+        terminal.type(b"x1" + LEFT + b"y")
         terminal.expect_next(b"Y\r\n\r\n")
         terminal.press(b"Time as TT (T) or UT (U) ?  ", b"t")
         terminal.expect_next(b"T\r\n")
@@ -307,11 +319,7 @@ class HangUp(unittest.TestCase):
 
     def test_at_a_single_key_question(self):
         work = Work(self)
-        terminal = Terminal(self, ARGS.obsconvt, work.dir, session=True)
-        terminal.ask(b"Input DataFile ? ", b"433-small.neo" + ENTER)
-        terminal.ask(b"Output .POS File ? ", b"small" + ENTER)
-        terminal.expect(OBSCONVT_KEY_QUESTION)
-        terminal.wait_reading_keys()
+        terminal = obsconvt_at_key_question(self, work, session=True)
         terminal.hang_up()
         self.assertEqual(255, terminal.wait_exit())
         self.assertEqual(["433-small.neo", "trackstar-edge.txt", "trackstar-flyby.txt"],
@@ -332,11 +340,7 @@ class StopAndContinue(unittest.TestCase):
 
     def test_at_a_single_key_question(self):
         work = Work(self)
-        terminal = Terminal(self, ARGS.obsconvt, work.dir)
-        terminal.ask(b"Input DataFile ? ", b"433-small.neo" + ENTER)
-        terminal.ask(b"Output .POS File ? ", b"small" + ENTER)
-        terminal.expect(OBSCONVT_KEY_QUESTION)
-        terminal.wait_reading_keys()
+        terminal = obsconvt_at_key_question(self, work)
         terminal.signal(signal.SIGTSTP)
         terminal.wait_stopped()
         self.assertEqual(terminal.found, termios.tcgetattr(terminal.master))
@@ -349,8 +353,7 @@ class StopAndContinue(unittest.TestCase):
 
     def test_while_an_answer_is_typed(self):
         work = Work(self)
-        terminal = Terminal(self, ARGS.stvconv, work.dir)
-        terminal.ask(b"Input FileName  ? ", b"trackstar-fl")
+        terminal = stvconv(self, work, b"trackstar-fl")
         terminal.expect(b"trackstar-fl")
         self.stop_and_continue(terminal)
         terminal.wait_reading_keys()
@@ -403,20 +406,8 @@ class LineEnds(unittest.TestCase):
 
 def main():
     global ARGS
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--suite", required=True)
-    parser.add_argument("--obsconvt", required=True)
-    parser.add_argument("--stvconv", required=True)
-    parser.add_argument("tests", nargs="*", help="names of tests to run (default: all)")
-    ARGS = parser.parse_args()
-    for name in ("suite", "obsconvt", "stvconv"):
-        setattr(ARGS, name, os.path.abspath(getattr(ARGS, name)))
-    module = sys.modules[__name__]
-    loader = unittest.defaultTestLoader
-    suite = (loader.loadTestsFromNames(ARGS.tests, module) if ARGS.tests
-             else loader.loadTestsFromModule(module))
-    result = unittest.TextTestRunner(verbosity=2).run(suite)
-    return 0 if result.wasSuccessful() else 1
+    ARGS = converter_test_arguments(__doc__)
+    return run_unit_tests(sys.modules[__name__], ARGS.tests)
 
 
 if __name__ == "__main__":

@@ -9,24 +9,14 @@ output file is created or emptied.
 Usage: formats_test.py --suite examples/suite --formats tests/testdata/formats [--windows] PROGRAM...
 """
 
-import argparse
 import os
-import re
-import subprocess
 import sys
 import tempfile
 
-ADDRESS = re.compile(rb"at address [0-9A-F]{4}:[0-9A-F]{4}")
-
-
-def read(path):
-    with open(path, "rb") as f:
-        return f.read()
-
-
-def write(path, data):
-    with open(path, "wb") as f:
-        f.write(data)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
+from script_support import (FORMATS_OPTION, SUITE_OPTION, hide_address,  # noqa: E402
+                            program_arguments, program_parser, read, report_problems, run_program,
+                            write)
 
 
 def files(folder):
@@ -35,10 +25,8 @@ def files(folder):
 
 def run(program, folder, name):
     """The dialogue with `name` and the base name out: console, stderr, status."""
-    result = subprocess.run(program, cwd=folder, input=(name + "\nout\n").encode("latin-1"),
-                            stdout=subprocess.PIPE, stderr=subprocess.PIPE,
-                            env=dict(os.environ, WINEDEBUG="-all"), timeout=300)
-    return ADDRESS.sub(b"at address ????:????", result.stdout), result.stderr, result.returncode
+    result = run_program(program, folder, (name + "\nout\n").encode("latin-1"), timeout=300)
+    return hide_address(result.stdout), result.stderr, result.returncode
 
 
 def outputs(program, folder, name):
@@ -103,22 +91,12 @@ def check_refusals(program, folder, formats, windows, problems):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--suite", required=True, help="the sample installation")
-    parser.add_argument("--formats", required=True, help="the folder of format samples")
-    parser.add_argument("--windows", action="store_true", help="the program runs under wine")
-    parser.add_argument("program", nargs="+", help="command that starts the program")
-    args = parser.parse_args()
-    program = [os.path.abspath(a) if os.path.isfile(a) else a for a in args.program]
-
+    args = program_arguments(program_parser(__doc__, [SUITE_OPTION, FORMATS_OPTION]))
     problems = []
     with tempfile.TemporaryDirectory(prefix="vectors-") as folder:
-        check_lf_files(program, folder, args.suite, args.formats, problems)
-        check_refusals(program, folder, args.formats, args.windows, problems)
-    for problem in problems:
-        print("FAIL " + problem)
-    print(f"{len(problems)} problems")
-    sys.exit(1 if problems else 0)
+        check_lf_files(args.program, folder, args.suite, args.formats, problems)
+        check_refusals(args.program, folder, args.formats, args.windows, problems)
+    report_problems(problems, f"{len(problems)} problems")
 
 
 if __name__ == "__main__":

@@ -18,6 +18,16 @@ namespace {
 const std::string WORKED_LINE =
     "2004 Mar 15  06:00:00  -6778.137   42100.00  500000.00  -7.123457   1.000000   2.500000";
 
+// The date and position of WORKED_LINE, in millions of km.
+StateRecord worked_position() {
+  StateRecord record;
+  record.julianDate = 2453079.75;
+  record.x = -0.006778137;
+  record.y = 0.0421;
+  record.z = 0.5;
+  return record;
+}
+
 std::string file_text(void (*write)(OutputChannel&, const StateRecord&), const StateRecord& r) {
   StringSink sink;
   OutputChannel file = OutputChannel::for_file(sink, "\r\n");
@@ -83,11 +93,7 @@ TEST(DecodeLine, ShortLineGivesZeroVelocity) {
 }
 
 TEST(PosFile, HeaderBodyAndEnd) {
-  StateRecord record;
-  record.julianDate = 2453079.75;
-  record.x = -0.006778137;
-  record.y = 0.0421;
-  record.z = 0.5;
+  StateRecord record = worked_position();
   EXPECT_EQ("2453079.75000000 -.0067781370 0.0421000000 0.5000000000\r\n",
             file_text(write_pos_line, record));
 
@@ -108,11 +114,7 @@ TEST(PosFile, HeaderBodyAndEnd) {
 }
 
 TEST(StartStateFile, FiveLines) {
-  StateRecord record;
-  record.julianDate = 2453079.75;
-  record.x = -0.006778137;
-  record.y = 0.0421;
-  record.z = 0.5;
+  StateRecord record = worked_position();
   record.vx = -7.1234567;
   record.vy = 0.00677813712345678;  // 15 significant digits below 0.1: exponent form
   record.vz = 2;

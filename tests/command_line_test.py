@@ -6,8 +6,9 @@ otherwise do its work, and must leave that installation untouched."""
 import argparse
 import os
 import subprocess
-import sys
 import tempfile
+
+from script_support import program_environment, report_problems, run_program, write
 
 CONVERTER_ERRORS = [
     (["--bogus"], "unknown option '--bogus'"),
@@ -44,14 +45,11 @@ def installation(root):
     for folder in ("CFG", "USERDATA", "START"):
         os.makedirs(os.path.join(root, folder))
     for name in ("OBSCODES.DIS", "LEAPSECS.DAT", "DUT1.DAT"):
-        with open(os.path.join(root, "CFG", name), "wb") as f:
-            f.write(b"")
+        write(os.path.join(root, "CFG", name), b"")
     for name in ("433.neo", "a", "b", "x"):
-        with open(os.path.join(root, "USERDATA", name), "wb") as f:
-            f.write(b"line\r\n")
+        write(os.path.join(root, "USERDATA", name), b"line\r\n")
     for name in ("KALDU7.EXE", "VERAN11.EXE", "DXT.EXE"):
-        with open(os.path.join(root, "START" if name != "DXT.EXE" else "", name), "wb") as f:
-            f.write(b"")
+        write(os.path.join(root, "START" if name != "DXT.EXE" else "", name), b"")
 
 
 def snapshot(root):
@@ -60,9 +58,8 @@ def snapshot(root):
 
 
 def run(command, cwd):
-    env = dict(os.environ, WINEDEBUG="-all", PATH=os.environ.get("PATH", ""))
-    result = subprocess.run(command, cwd=cwd, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, env=env, timeout=120)
+    result = run_program(command, cwd, subprocess.DEVNULL,
+                         env=program_environment(PATH=os.environ.get("PATH", "")))
     return (result.returncode, result.stdout.replace(b"\r\n", b"\n").decode("latin-1"),
             result.stderr.replace(b"\r\n", b"\n").decode("latin-1"))
 
@@ -102,10 +99,7 @@ def main():
         name, path = named.split("=", 1)
         problems += check(name, (["wine"] if args.wine else []) + [os.path.abspath(path)],
                           args.version)
-    for problem in problems:
-        print("FAIL " + problem)
-    print(f"{len(args.programs)} programs checked, {len(problems)} problems")
-    sys.exit(1 if problems else 0)
+    report_problems(problems, f"{len(args.programs)} programs checked, {len(problems)} problems")
 
 
 if __name__ == "__main__":

@@ -13,6 +13,8 @@ import subprocess
 import sys
 import tempfile
 
+from script_support import read, write
+
 
 def lf_copy(cases, copy):
     shutil.copytree(cases, copy, symlinks=True)
@@ -23,10 +25,7 @@ def lf_copy(cases, copy):
                 path = os.path.join(folder, file)
                 if os.path.islink(path):
                     continue
-                with open(path, "rb") as f:
-                    data = f.read()
-                with open(path, "wb") as f:
-                    f.write(data.replace(b"\r\n", b"\n"))
+                write(path, read(path).replace(b"\r\n", b"\n"))
 
 
 def main():

@@ -28,22 +28,14 @@ what the dialogue prints after its last question. Cases whose stdin does not
 answer every question are skipped.
 """
 
-import argparse
 import os
-import re
 import shutil
-import subprocess
 import sys
 import tempfile
 
-ADDRESS = re.compile(rb"at address [0-9A-F]{4}:[0-9A-F]{4}")
-
-
-def read(path, default=None):
-    if not os.path.exists(path):
-        return default
-    with open(path, "rb") as f:
-        return f.read()
+from script_support import (compare_trees, hide_address, program_arguments,
+                            program_environment, program_parser, read, read_optional,
+                            report_cases, run_program, show)
 
 
 def tree(root):
@@ -124,21 +116,21 @@ def after_dialogue(kind, transcript, line_end):
     return transcript[end + len(line_end):]
 
 
+def case_file(case_dir, name, default=None):
+    """The bytes of the case's file `name`, or `default` where the case has none."""
+    return read_optional(os.path.join(case_dir, name), default)
+
+
 def windows_path(path):
     return "Z:" + path.replace("/", "\\")
 
 
-def show(data, limit=2000):
-    text = repr(data)
-    return text if len(text) <= limit else text[:limit] + "..."
-
-
 def run_case(case_dir, program, windows, batch=None):
     problems = []
-    only = (read(os.path.join(case_dir, "only"), b"").decode().strip())
+    only = (case_file(case_dir, "only", b"").decode().strip())
     if only and only != ("windows" if windows else "posix"):
         return None
-    stdin = read(os.path.join(case_dir, "stdin"), b"")
+    stdin = case_file(case_dir, "stdin", b"")
     if batch:
         arguments = batch_arguments(batch, stdin)
         if arguments is None:
@@ -153,34 +145,32 @@ def run_case(case_dir, program, windows, batch=None):
             os.mkdir(root)
         before = tree(root)
 
-        cwd = os.path.join(root, read(os.path.join(case_dir, "cwd"), b"").decode().strip())
-        env = dict(os.environ)
-        env["WINEDEBUG"] = "-all"
+        cwd = os.path.join(root, case_file(case_dir, "cwd", b"").decode().strip())
+        env = program_environment()
         seen_root = windows_path(root) if windows else root
-        for line in read(os.path.join(case_dir, "env"), b"").decode().splitlines():
+        for line in case_file(case_dir, "env", b"").decode().splitlines():
             if "=" in line:
                 name, value = line.split("=", 1)
                 env[name] = value.replace("{root}", seen_root)
-        result = subprocess.run(program, cwd=cwd, input=stdin, stdout=subprocess.PIPE,
-                                stderr=subprocess.PIPE, env=env, timeout=120)
+        result = run_program(program, cwd, stdin, env=env)
 
-        status = int(read(os.path.join(case_dir, "status"), b"0").decode().strip())
+        status = int(case_file(case_dir, "status", b"0").decode().strip())
         if result.returncode != status:
             problems.append(f"exit status {result.returncode}, expected {status}")
-        transcript = read(os.path.join(case_dir, "transcript"))
+        transcript = case_file(case_dir, "transcript")
         if transcript is not None:
             if windows:
                 transcript = transcript.replace(b"\n", b"\r\n")
             if batch:
                 transcript = after_dialogue(batch, transcript, b"\r\n" if windows else b"\n")
-            got = ADDRESS.sub(b"at address ????:????", result.stdout)
-            want = ADDRESS.sub(b"at address ????:????", transcript)
+            got = hide_address(result.stdout)
+            want = hide_address(transcript)
             if got != want:
                 problems.append(f"transcript\n  got:  {show(got)}\n  want: {show(want)}")
 
-        want_stderr = read(os.path.join(case_dir, "stderr.windows")) if windows else None
+        want_stderr = case_file(case_dir, "stderr.windows") if windows else None
         if want_stderr is None:
-            want_stderr = read(os.path.join(case_dir, "stderr"))
+            want_stderr = case_file(case_dir, "stderr")
         if want_stderr is not None:
             want_stderr = want_stderr.replace(b"{root}", seen_root.encode())
             if windows:
@@ -192,48 +182,23 @@ def run_case(case_dir, program, windows, batch=None):
         expected = os.path.join(case_dir, "expected")
         if os.path.isdir(expected):
             want_tree.update(tree(expected))
-        for name in read(os.path.join(case_dir, "gone"), b"").decode().split():
+        for name in case_file(case_dir, "gone", b"").decode().split():
             want_tree.pop(name, None)
-        after = tree(root)
-        for name in sorted(set(want_tree) | set(after)):
-            if name not in after:
-                problems.append(f"{name}: missing")
-            elif name not in want_tree:
-                problems.append(f"{name}: should not exist, holds {show(after[name][1], 300)}")
-            elif after[name] != want_tree[name]:
-                problems.append(f"{name}\n  got:  {show(after[name][1])}\n"
-                                f"  want: {show(want_tree[name][1])}")
+        compare_trees(want_tree, tree(root), problems, content=lambda entry: entry[1])
         if problems and result.stderr:
             problems.append(f"stderr: {show(result.stderr, 600)}")
     return problems
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--cases", required=True, help="folder of case folders")
-    parser.add_argument("--windows", action="store_true",
-                        help="the program is a Windows program run under wine")
+    parser = program_parser(__doc__, [("--cases", "folder of case folders")])
     parser.add_argument("--batch", choices=sorted(DIALOGUES),
                         help="check the command-line form of this program's dialogue")
-    parser.add_argument("program", nargs="+", help="command that starts the program")
-    args = parser.parse_args()
-
-    failed = 0
-    for name in sorted(os.listdir(args.cases)):
-        case_dir = os.path.join(args.cases, name)
-        if not os.path.isdir(case_dir):
-            continue
-        program = [os.path.abspath(a) if os.path.isfile(a) else a for a in args.program]
-        problems = run_case(case_dir, program, args.windows, args.batch)
-        if problems is None:
-            print(f"skip {name}")
-        elif problems:
-            failed += 1
-            print(f"FAIL {name}")
-            for problem in problems:
-                print("  " + problem)
-        else:
-            print(f"ok   {name}")
+    args = program_arguments(parser)
+    names = [name for name in sorted(os.listdir(args.cases))
+             if os.path.isdir(os.path.join(args.cases, name))]
+    _, failed = report_cases((name, run_case(os.path.join(args.cases, name), args.program,
+                                             args.windows, args.batch)) for name in names)
     sys.exit(1 if failed else 0)
 
 

@@ -1,32 +1,74 @@
 """Helpers that the test scripts share. A script in another folder imports it
 after putting this folder on its path."""
 
+import argparse
 import os
+import re
 import shutil
+import subprocess
+import sys
 import tempfile
 import threading
+import unittest
 
 CHUNK_BYTES = 1024 * 1024
+ADDRESS = re.compile(rb"at address [0-9A-F]{4}:[0-9A-F]{4}")
 
 
-class SuiteCopy:
-    """The sample installation's CFG and a few of its USERDATA files, copied into a temporary
-    directory that the test case removes when it ends."""
+# ---- Files ----
 
-    def __init__(self, case, suite, prefix, names):
-        self.root = tempfile.mkdtemp(prefix=prefix)
-        case.addCleanup(shutil.rmtree, self.root, True)
-        shutil.copytree(os.path.join(suite, "CFG"), os.path.join(self.root, "CFG"))
-        self.dir = os.path.join(self.root, "USERDATA")
-        os.mkdir(self.dir)
-        for name in names:
-            shutil.copy(os.path.join(suite, "USERDATA", name), self.dir)
+def read(path):
+    with open(path, "rb") as f:
+        return f.read()
 
-    def path(self, *parts):
-        return os.path.join(self.dir, *parts)
 
-    def names(self):
-        return sorted(os.listdir(self.dir))
+def read_optional(path, default=None):
+    """The bytes of the file at `path`, or `default` where there is no such file."""
+    return read(path) if os.path.exists(path) else default
+
+
+def write(path, data):
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def show(data, limit=2000):
+    """`data` as a problem shows it: its repr, cut after `limit` characters."""
+    text = repr(data)
+    return text if len(text) <= limit else text[:limit] + "..."
+
+
+def compare_trees(want, got, problems, content=lambda entry: entry):
+    """Adds a problem for each file of `want` missing from `got`, each file of `got` that `want`
+    does not hold and each whose entry differs. Both map a file's name to its entry; `content`
+    gives what a problem shows of an entry."""
+    for name in sorted(set(want) | set(got)):
+        if name not in got:
+            problems.append(f"{name}: missing")
+        elif name not in want:
+            problems.append(f"{name}: should not exist, holds {show(content(got[name]), 300)}")
+        elif got[name] != want[name]:
+            problems.append(f"{name}\n  got:  {show(content(got[name]))}\n"
+                            f"  want: {show(content(want[name]))}")
+
+
+# ---- Running a program ----
+
+def program_environment(**names):
+    """This environment, with wine's own messages off and `names` set."""
+    return dict(os.environ, WINEDEBUG="-all", **names)
+
+
+def run_program(command, cwd, stdin=None, timeout=120, env=None, stderr=subprocess.PIPE):
+    """Runs `command` in `cwd` and waits for its end, at most `timeout` seconds. `stdin` is the
+    bytes its standard input holds, or a standard input as subprocess takes one (None: this
+    script's own); `env` its whole environment (default: program_environment()). Returns the
+    finished process, its standard output and error (unless `stderr` sends it elsewhere) as
+    bytes."""
+    given = {"input": stdin} if isinstance(stdin, bytes) else {"stdin": stdin}
+    return subprocess.run(command, cwd=cwd, stdout=subprocess.PIPE, stderr=stderr,
+                          env=program_environment() if env is None else env, timeout=timeout,
+                          **given)
 
 
 def feed_endless_line(child, head, filler, line_bytes, tail):
@@ -51,3 +93,121 @@ def feed_endless_line(child, head, filler, line_bytes, tail):
     child.returncode = os.waitstatus_to_exitcode(status)
     feeder.join()
     return child.returncode, usage.ru_maxrss * 1024
+
+
+def hide_address(console):
+    """The console bytes with the address of a run-time error report, which is not compared,
+    as ????:????."""
+    return ADDRESS.sub(b"at address ????:????", console)
+
+
+# ---- Arguments ----
+
+SUITE_OPTION = ("--suite", "the sample installation")
+FORMATS_OPTION = ("--formats", "the folder of format samples")
+
+
+def program_parser(doc, folders=(), program_help="command that starts the program"):
+    """A parser of a script's arguments that name the folders it reads (required options, given
+    as (option, help) pairs), --windows and the command that starts the program under test. Its
+    description is the first line of the script's `doc`; the script may add options."""
+    parser = argparse.ArgumentParser(description=doc.splitlines()[0])
+    for option, text in folders:
+        parser.add_argument(option, required=True, help=text)
+    parser.add_argument("--windows", action="store_true", help="the program runs under wine")
+    parser.add_argument("program", nargs="+", help=program_help)
+    return parser
+
+
+def program_arguments(parser):
+    """The arguments `parser` reads. The program runs in another directory: its files are named
+    absolutely."""
+    args = parser.parse_args()
+    args.program = [os.path.abspath(a) if os.path.isfile(a) else a for a in args.program]
+    return args
+
+
+def converter_test_arguments(doc, wine_option=False):
+    """The arguments of a unit-test script over both converters: --suite, --obsconvt and
+    --stvconv, named absolutely, --wine where `wine_option` asks for it, and the names of the
+    tests to run."""
+    parser = argparse.ArgumentParser(description=doc.splitlines()[0])
+    parser.add_argument("--suite", required=True)
+    parser.add_argument("--obsconvt", required=True)
+    parser.add_argument("--stvconv", required=True)
+    if wine_option:
+        parser.add_argument("--wine", action="store_true")
+    parser.add_argument("tests", nargs="*", help="names of tests to run (default: all)")
+    args = parser.parse_args()
+    for name in ("suite", "obsconvt", "stvconv"):
+        setattr(args, name, os.path.abspath(getattr(args, name)))
+    return args
+
+
+# ---- Reports ----
+
+def run_unit_tests(module, names, cases=None):
+    """Runs the tests of `module` that `names` names or, without names, the test case classes
+    `cases` (default: every test of the module). Returns the exit status: 0 when all passed."""
+    loader = unittest.defaultTestLoader
+    if names:
+        suite = loader.loadTestsFromNames(names, module)
+    elif cases is None:
+        suite = loader.loadTestsFromModule(module)
+    else:
+        suite = unittest.TestSuite(loader.loadTestsFromTestCase(case) for case in cases)
+    result = unittest.TextTestRunner(verbosity=2).run(suite)
+    return 0 if result.wasSuccessful() else 1
+
+
+def report_problems(problems, summary, detail=None):
+    """Prints a FAIL line for each problem, `detail` after them where there are any, and then
+    `summary`; ends the script with status 1 where there are problems, else 0."""
+    for problem in problems:
+        print("FAIL " + problem)
+    if problems and detail is not None:
+        print(detail)
+    print(summary)
+    sys.exit(1 if problems else 0)
+
+
+def report_cases(results):
+    """Prints a line for each (name, problems) of `results` as it comes: "skip" where the
+    problems are None (a case for the other system), "FAIL" and the problems where there are
+    any, else "ok". Returns the numbers of cases passed and failed."""
+    passed = failed = 0
+    for name, problems in results:
+        if problems is None:
+            print(f"skip {name}")
+        elif problems:
+            failed += 1
+            print(f"FAIL {name}")
+            for problem in problems:
+                print("  " + problem)
+        else:
+            passed += 1
+            print(f"ok   {name}")
+    return passed, failed
+
+
+# ---- Installations ----
+
+
+class SuiteCopy:
+    """The sample installation's CFG and a few of its USERDATA files, copied into a temporary
+    directory that the test case removes when it ends."""
+
+    def __init__(self, case, suite, prefix, names):
+        self.root = tempfile.mkdtemp(prefix=prefix)
+        case.addCleanup(shutil.rmtree, self.root, True)
+        shutil.copytree(os.path.join(suite, "CFG"), os.path.join(self.root, "CFG"))
+        self.dir = os.path.join(self.root, "USERDATA")
+        os.mkdir(self.dir)
+        for name in names:
+            shutil.copy(os.path.join(suite, "USERDATA", name), self.dir)
+
+    def path(self, *parts):
+        return os.path.join(self.dir, *parts)
+
+    def names(self):
+        return sorted(os.listdir(self.dir))
