@@ -6,8 +6,9 @@
 # character on, the order the .POS file needs. Prints the medians of paired
 # runs (ours, then the reference, taken in turn), the median of their ratios
 # and the peak memory of both.
-# obsconvt sorts on two threads; under taskset -c 0 the whole benchmark runs
-# on one processor, which gives the one-thread figure.
+# obsconvt writes its lines on a second thread while it decodes, and sorts
+# on two; under taskset -c 0 the whole benchmark runs on one processor, which
+# gives the one-thread figure.
 # Usage: bench/obsconvt.sh [observations] [runs] [path to obsconvt]
 set -euo pipefail
 cd "$(dirname "$0")/.."
