@@ -114,31 +114,31 @@ SortEntry sort_entry(std::string_view key, std::uint64_t place) {
   return SortEntry{head, place};
 }
 
-}  // namespace
-
-void sort_by_date(InputFile& from, OutputChannel& to) {
-  LineStore store;
-  std::vector<SortEntry> entries;
-  while (!from.at_end()) {
-    const std::string_view line = from.read_line_view();
-    entries.push_back(sort_entry(sort_key(line), store.add(line)));
-  }
-  // Equal packed heads and unpacked keys fall back on the whole keys; equal
-  // keys keep their input order, so that the order is the stable one.
-  const auto before = [&store](const SortEntry& a, const SortEntry& b) {
+// The sort order: equal packed heads and unpacked keys fall back on the
+// whole keys; equal keys keep their input order, so that the order is the
+// stable one.
+class SortOrder {
+ public:
+  explicit SortOrder(const LineStore& store) : store_(store) {}
+  bool operator()(const SortEntry& a, const SortEntry& b) const {
     if (((a.place | b.place) & UNPACKED) == 0 && a.head != b.head) return a.head < b.head;
     const std::uint64_t placeA = a.place & ~UNPACKED;
     const std::uint64_t placeB = b.place & ~UNPACKED;
-    const int order = sort_key(store.line(placeA)).compare(sort_key(store.line(placeB)));
+    const int order = sort_key(store_.line(placeA)).compare(sort_key(store_.line(placeB)));
     return order != 0 ? order < 0 : placeA < placeB;
-  };
-  // The two halves are sorted at once, the first on a thread of its own when
-  // one can be had, and merged as the lines are written. Nothing between the
-  // start of the thread and the join can throw.
-  const std::size_t half = entries.size() / 2;
-  const auto middle = entries.begin() + static_cast<std::ptrdiff_t>(half);
+  }
+
+ private:
+  const LineStore& store_;
+};
+
+// Sorts both halves of `entries` at once, the first on a thread of its own
+// when one can be had. Nothing between the start of the thread and the join
+// can throw.
+void sort_halves(std::vector<SortEntry>& entries, const SortOrder& before) {
+  const auto middle = entries.begin() + static_cast<std::ptrdiff_t>(entries.size() / 2);
   std::thread first;
-  if (half >= PARALLEL_MINIMUM && std::thread::hardware_concurrency() > 1) {
+  if (entries.size() / 2 >= PARALLEL_MINIMUM && std::thread::hardware_concurrency() > 1) {
     try {
       first = std::thread([&] { std::sort(entries.begin(), middle, before); });
     } catch (const std::system_error&) {
@@ -148,13 +148,19 @@ void sort_by_date(InputFile& from, OutputChannel& to) {
   if (!first.joinable()) std::sort(entries.begin(), middle, before);
   std::sort(middle, entries.end(), before);
   if (first.joinable()) first.join();
-  // The lines are gathered in an order unrelated to memory: each is asked
-  // for from memory a few lines ahead, so that its wait overlaps the writing.
-  // They are written many at a time, as the lines they are.
+}
+
+// Merges the two sorted halves of `entries` and writes their lines in that
+// order. The lines are gathered in an order unrelated to memory: each is
+// asked for from memory a few lines ahead, so that its wait overlaps the
+// writing. They are written many at a time, as the lines they are.
+void write_merged(const std::vector<SortEntry>& entries, const LineStore& store,
+                  const SortOrder& before, OutputChannel& to) {
   std::string lines;
+  const std::size_t half = entries.size() / 2;
+  const std::size_t end = entries.size();
   std::size_t a = 0;
   std::size_t b = half;
-  const std::size_t end = entries.size();
   while (a < half || b < end) {
     const bool fromFirst = b == end || (a < half && !before(entries[b], entries[a]));
     const std::size_t taken = fromFirst ? a++ : b++;
@@ -169,4 +175,18 @@ void sort_by_date(InputFile& from, OutputChannel& to) {
     }
   }
   to.write_lines(lines);
+}
+
+}  // namespace
+
+void sort_by_date(InputFile& from, OutputChannel& to) {
+  LineStore store;
+  std::vector<SortEntry> entries;
+  while (!from.at_end()) {
+    const std::string_view line = from.read_line_view();
+    entries.push_back(sort_entry(sort_key(line), store.add(line)));
+  }
+  const SortOrder before(store);
+  sort_halves(entries, before);
+  write_merged(entries, store, before, to);
 }
