@@ -15,8 +15,9 @@
 
 namespace {
 
-// Lines of a file held for sorting, one after the other in large blocks,
-// which are read in sorted order, far from the order they were filled in.
+// Lines of a file held for sorting, one after the other in blocks that grow
+// to huge pages, as they are read in sorted order, far from the order they
+// were filled in.
 // Each line is followed by a CR, which read_line never leaves inside a
 // line, so that a line costs one byte more than its characters and its place
 // (block and offset, in input order) is all a sort entry keeps of it.
@@ -26,7 +27,8 @@ class LineStore {
     const std::size_t needed = line.size() + 1;
     if (blocks_.empty() || blocks_.back().size - used_ < needed) {
       // A line longer than a block gets a block of its own size.
-      const std::size_t size = std::max(needed, platform::LARGE_BLOCK_SIZE);
+      const std::size_t grown = blocks_.empty() ? FIRST_BLOCK_SIZE : blocks_.back().size * 2;
+      const std::size_t size = std::max(needed, std::min(grown, platform::LARGE_BLOCK_SIZE));
       blocks_.push_back(Block{BlockBytes(platform::allocate_large_block(size)), size});
       used_ = 0;
     }
@@ -61,6 +63,8 @@ class LineStore {
     std::size_t size;
   };
   static constexpr char CR = '\r';
+  // A short file needs no more than this, and no huge page.
+  static constexpr std::size_t FIRST_BLOCK_SIZE = 64 * 1024;
   std::vector<Block> blocks_;
   std::size_t used_ = 0;
 };

@@ -37,11 +37,15 @@ void ObservationWriter::add_radar(const RadarRecord& record) {
 }
 
 void ObservationWriter::finish() {
-  if (!filling_.empty()) hand_over();
   if (thread_.joinable()) {
     std::unique_lock<std::mutex> lock(mutex_);
     wait_until_idle(lock);
   }
+  throw_failure();
+  // The last batch is written here, once the thread is idle: a short run
+  // needs no thread at all.
+  write(filling_);
+  filling_.clear();
   throw_failure();
 }
 

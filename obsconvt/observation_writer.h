@@ -17,10 +17,11 @@
 
 /// Writes the .TMP line (and for an optical observation the MILRESID.DAT
 /// line) of each observation it is given, in the order given. Observations
-/// are collected in batches; from the first full batch on, when the machine
-/// has a second processor, each batch is written on a thread of its own while
-/// the caller decodes the next. Only that thread touches the two channels
-/// until finish() returns or the writer is destroyed.
+/// are collected in batches; when the machine has a second processor, each
+/// full batch is written on a thread of its own while the caller decodes the
+/// next, and the last one, short or not, by finish() once that thread is
+/// idle. A run shorter than a batch starts no thread. The caller touches
+/// neither channel until finish() returns or the writer is destroyed.
 ///
 /// The lines go through the same statements in the same order either way, so
 /// a failed write leaves the files as writing one observation at a time does:

@@ -40,11 +40,21 @@ void write_in_mask(OutputChannel& channel, const PictureMask& mask, double value
   channel.end_statement();
 }
 
-// Collects the bytes of a channel.
-class TextSink : public ByteSink {
+// Collects the bytes of a channel in `bytes`, as long as they fit there.
+class FixedSink : public ByteSink {
  public:
-  void put(std::string_view bytes) override { text.append(bytes); }
-  std::string text;
+  FixedSink(char* bytes, std::size_t capacity) : bytes_(bytes), capacity_(capacity) {}
+  void put(std::string_view bytes) override {
+    fits_ = fits_ && bytes.size() <= capacity_ - size_;
+    if (fits_) size_ += bytes.copy(bytes_ + size_, bytes.size());
+  }
+  std::size_t size() const { return fits_ ? size_ : 0; }
+
+ private:
+  char* bytes_;
+  std::size_t capacity_;
+  std::size_t size_ = 0;
+  bool fits_ = true;
 };
 
 // The three site constants through `mask` as one statement, ended by `ending`.
@@ -60,34 +70,31 @@ void write_sites(OutputChannel& channel, const PictureMask& mask, const Observat
 }  // namespace
 
 ObservationLines::ObservationLines(const ObservatoryTable& observatories)
-    : observatories_(observatories),
-      sites_(observatories.size() + 1),
-      secondSites_(observatories.size() + 1) {}
+    : observatories_(observatories) {}
 
 ObservationLines::SiteText ObservationLines::site_text(const PictureMask& mask, int station) const {
-  TextSink sink;
+  SiteText text;
+  FixedSink sink(text.bytes, sizeof text.bytes);
   OutputChannel channel = OutputChannel::for_file(sink, "");
   try {
     write_sites(channel, mask, observatories_.entry(station), Ending::CONTINUE);
   } catch (const RunError&) {
     // Written number by number, it fails where the failing number stands.
-    sink.text.clear();
-  }
-  SiteText text;
-  if (sink.text.empty() || sink.text.size() > sizeof text.bytes) {
     text.form = SiteText::BY_NUMBER;
-  } else {
-    text.form = SiteText::TEXT;
-    text.size = static_cast<std::uint8_t>(sink.text.size());
-    sink.text.copy(text.bytes, text.size);
+    return text;
   }
+  text.size = static_cast<std::uint8_t>(sink.size());
+  text.form = text.size > 0 ? SiteText::TEXT : SiteText::BY_NUMBER;
   return text;
 }
 
 void ObservationLines::write_site_text(OutputChannel& tmp, const PictureMask& mask,
                                        std::vector<SiteText>& texts, int station, Ending ending) {
-  // Every index outside the table stands for the same empty entry.
+  // Every index outside the table stands for the same empty entry. A list
+  // of texts is made when its first line is written: most files have no
+  // second sites.
   const int size = observatories_.size();
+  if (texts.empty()) texts.resize(static_cast<std::size_t>(size) + 1);
   SiteText& text = texts[station >= 0 && station < size ? station : size];
   if (text.form == SiteText::UNKNOWN) text = site_text(mask, station);
   if (text.form == SiteText::TEXT) {

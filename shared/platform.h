@@ -68,12 +68,12 @@ void delete_file(const std::string& name, CodePlace where = CodePlace::here());
 
 // ---- Memory ----
 
-/// Bytes of a block of memory that is read in no particular order: a huge
-/// page where the system has them.
+/// Bytes of a huge page, where the system has them.
 constexpr std::size_t LARGE_BLOCK_SIZE = std::size_t{2} << 20;
-/// A block of `size` bytes (rounded up to a multiple of LARGE_BLOCK_SIZE),
-/// on Linux asked to be backed by huge pages, so that reading it out of
-/// order costs few misses of the address translation. Freed by
+/// A block of memory that is read in no particular order. One of `size`
+/// bytes or more, a multiple of LARGE_BLOCK_SIZE, is on Linux asked to be
+/// backed by huge pages, so that reading it out of order costs few misses of
+/// the address translation; a smaller one is ordinary memory. Freed by
 /// free_large_block. Throws std::bad_alloc.
 char* allocate_large_block(std::size_t size);
 void free_large_block(char* block);

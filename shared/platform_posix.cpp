@@ -324,9 +324,12 @@ FileId file_id(FileHandle file) {
 }
 
 char* allocate_large_block(std::size_t size) {
-  const std::size_t blocks =
-      std::max<std::size_t>((size + LARGE_BLOCK_SIZE - 1) / LARGE_BLOCK_SIZE, 1);
-  const std::size_t rounded = blocks * LARGE_BLOCK_SIZE;
+  if (size < LARGE_BLOCK_SIZE) {
+    void* block = std::malloc(std::max<std::size_t>(size, 1));
+    if (!block) throw std::bad_alloc();
+    return static_cast<char*>(block);
+  }
+  const std::size_t rounded = (size + LARGE_BLOCK_SIZE - 1) / LARGE_BLOCK_SIZE * LARGE_BLOCK_SIZE;
   void* block = std::aligned_alloc(LARGE_BLOCK_SIZE, rounded);
   if (!block) throw std::bad_alloc();
 #ifdef MADV_HUGEPAGE
