@@ -15,12 +15,11 @@
 #include <optional>
 #include <string>
 
-#include "fuzz_support.h"
 #include "decimal_digits.h"
-#include "digit_expansion.h"
 #include "free_form.h"
-#include "picture_mask.h"
+#include "fuzz_support.h"
 #include "output.h"
+#include "picture_mask.h"
 #include "string_sink.h"
 
 namespace {

@@ -36,15 +36,14 @@ DigitString digits_of(std::uint64_t q, int exponent) {
   return number;
 }
 
-
 DigitString to_digits(double value) {
   if (!std::isfinite(value)) throw RunError(OVERFLOW_ERROR);
   if (value == 0) return DigitString();
   const double magnitude = std::fabs(value);
   std::uint64_t digits = 0;
   int exponent = 0;
-  DigitString number = exact_decimal(magnitude, digits, exponent) ? digits_of(digits, exponent)
-                                                                  : expanded_digits(magnitude);
+  if (!exact_decimal(magnitude, digits, exponent)) expanded_decimal(magnitude, digits, exponent);
+  DigitString number = digits_of(digits, exponent);
   number.negative = value < 0;
   return number;
 }
@@ -101,4 +100,3 @@ void append_exponent(int exponent, std::string& out) {
 void append_integer_digits(const DigitString& number, int places, std::string& out) {
   for (int i = 0; i < places; ++i) out += i < number.count ? number.digits[i] : '0';
 }
-

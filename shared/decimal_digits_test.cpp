@@ -36,6 +36,17 @@ std::string describe_value(DigitString number) {
   return describe(number);
 }
 
+// to_digits by the whole expansion alone, for a finite value.
+DigitString to_digits_by_expansion(double value) {
+  if (value == 0) return DigitString();
+  std::uint64_t digits = 0;
+  int exponent = 0;
+  expanded_decimal(std::fabs(value), digits, exponent);
+  DigitString number = digits_of(digits, exponent);
+  number.negative = value < 0;
+  return number;
+}
+
 DigitString make_digits(std::string_view digits, int exponent, bool negative = false) {
   DigitString number;
   number.negative = negative;

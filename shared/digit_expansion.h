@@ -3,12 +3,9 @@
 // tests hold the fast path against it.
 #pragma once
 
-#include "decimal_digits.h"
+#include <cstdint>
 
 /// The 16 significant digits of a positive double from its whole decimal
-/// expansion (at most 767 significant digits), rounded half up.
-DigitString expanded_digits(double magnitude);
-
-/// to_digits by the whole expansion alone, for any finite double. Throws
-/// RunError 6 for an infinite or undefined value.
-DigitString to_digits_by_expansion(double value);
+/// expansion (at most 767 significant digits), rounded half up, in the form
+/// exact_decimal gives them: `digits` times 10 to the power `exponent`.
+void expanded_decimal(double magnitude, std::uint64_t& digits, int& exponent);
