@@ -36,7 +36,8 @@ class ObservationWriter {
   ObservationWriter(const ObservatoryTable& observatories, OutputChannel& tmp,
                     OutputChannel& residuals, std::size_t batchSize = BATCH_SIZE,
                     bool secondThread = std::thread::hardware_concurrency() > 1);
-  /// Waits for the thread; what it has not written is dropped.
+  /// Waits for the batch the thread is writing; what is not handed over yet
+  /// is dropped (finish() writes it).
   ~ObservationWriter();
   ObservationWriter(const ObservationWriter&) = delete;
   ObservationWriter& operator=(const ObservationWriter&) = delete;
