@@ -16,15 +16,7 @@ ObservationWriter::ObservationWriter(const ObservatoryTable& observatories, Outp
   filling_.reserve(batchSize_);
 }
 
-ObservationWriter::~ObservationWriter() {
-  if (!thread_.joinable()) return;
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    stopping_ = true;
-  }
-  changed_.notify_all();
-  thread_.join();
-}
+ObservationWriter::~ObservationWriter() = default;
 
 void ObservationWriter::add_optical(const OpticalRecord& record, double quality) {
   filling_.push_back(Optical{record, quality});
@@ -37,62 +29,31 @@ void ObservationWriter::add_radar(const RadarRecord& record) {
 }
 
 void ObservationWriter::finish() {
-  if (thread_.joinable()) {
-    std::unique_lock<std::mutex> lock(mutex_);
-    wait_until_idle(lock);
-  }
-  throw_failure();
+  if (thread_) thread_->wait();
   // The last batch is written here, once the thread is idle: a short run
   // needs no thread at all.
   write(filling_);
   filling_.clear();
-  throw_failure();
+  if (failure_) std::rethrow_exception(failure_);
 }
 
 void ObservationWriter::hand_over() {
-  if (secondThread_ && !thread_.joinable()) {
+  if (secondThread_ && !thread_) {
     try {
-      thread_ = std::thread([this] { work(); });
+      thread_ = std::make_unique<JobThread<Batch>>([this](Batch& batch) { write(batch); });
     } catch (const std::system_error&) {
       secondThread_ = false;  // no thread to be had: the batches are written here
     }
   }
-  if (!thread_.joinable()) {
+  if (thread_) {
+    thread_->wait();  // idle: failure_ stays as it is until the next hand-over
+    if (failure_) std::rethrow_exception(failure_);
+    thread_->hand_over(filling_);
+  } else {
     write(filling_);
-    filling_.clear();
-    throw_failure();
-    return;
+    if (failure_) std::rethrow_exception(failure_);
   }
-  std::unique_lock<std::mutex> lock(mutex_);
-  wait_until_idle(lock);
-  throw_failure();
-  std::swap(filling_, writing_);
-  busy_ = true;
-  lock.unlock();
-  changed_.notify_all();
   filling_.clear();
-}
-
-void ObservationWriter::wait_until_idle(std::unique_lock<std::mutex>& lock) {
-  changed_.wait(lock, [this] { return !busy_; });
-}
-
-void ObservationWriter::throw_failure() const {
-  if (failure_) std::rethrow_exception(failure_);
-}
-
-// On the thread: each batch handed over is written, until the writer stops.
-void ObservationWriter::work() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [this] { return busy_ || stopping_; });
-    if (!busy_) return;
-    lock.unlock();
-    write(writing_);
-    lock.lock();
-    busy_ = false;
-    changed_.notify_all();
-  }
 }
 
 void ObservationWriter::write(const Batch& batch) {

@@ -2,14 +2,14 @@
 // one, with every file getting what writing them one by one gives.
 #pragma once
 
-#include <condition_variable>
 #include <cstddef>
 #include <exception>
-#include <mutex>
+#include <memory>
 #include <thread>
 #include <variant>
 #include <vector>
 
+#include "job_thread.h"
 #include "observation_records.h"
 #include "observatory_table.h"
 #include "output.h"
@@ -58,33 +58,21 @@ class ObservationWriter {
 
   void hand_over();
   void write(const Batch& batch);
-  void work();
-  void wait_until_idle(std::unique_lock<std::mutex>& lock);
-  void throw_failure() const;
 
-  // The state of each side, and what they share, on cache lines of their
-  // own: adding an observation must not make the writing thread fetch its
-  // state again.
+  // The state of each side on cache lines of its own: adding an observation
+  // must not make the writing thread fetch its state again.
   static constexpr std::size_t CACHE_LINE = 64;
 
-  // The writing side's.
+  // The writing side's. failure_ is the first failed write; nothing is
+  // written after it. It is read here only while the thread is idle.
   OutputChannel& tmp_;
   OutputChannel& residuals_;
   ObservationLines lines_;
+  std::exception_ptr failure_;
 
   // The adding side's.
   alignas(CACHE_LINE) Batch filling_;
   const std::size_t batchSize_;
   bool secondThread_;
-
-  // Set by the writing side, read by the adding side once the batch is
-  // written: the first failed write; nothing is written after it.
-  alignas(CACHE_LINE) std::exception_ptr failure_;
-  // The thread and the batch it is writing, guarded by mutex_.
-  std::thread thread_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  Batch writing_;
-  bool busy_ = false;
-  bool stopping_ = false;
+  std::unique_ptr<JobThread<Batch>> thread_;  // last: it uses all the rest
 };
