@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "line_blocks.h"
 #include "platform.h"
 
 namespace {
@@ -85,8 +86,6 @@ struct SortEntry {
 constexpr std::size_t PACKED_BYTES = 16;
 constexpr std::string_view PACKED_CHARACTERS = " %+-.0123456789";  // in byte order
 constexpr std::uint64_t UNPACKED = std::uint64_t{1} << 63;
-// Bytes of sorted lines collected for one write.
-constexpr std::size_t WRITE_SIZE = 64 * 1024;
 // How many lines ahead the gathering of sorted lines asks for a line.
 constexpr std::size_t PREFETCH_DISTANCE = 16;
 // Below this many lines a half, a second thread costs more than it saves
@@ -157,10 +156,10 @@ void sort_halves(std::vector<SortEntry>& entries, const SortOrder& before) {
 // Merges the two sorted halves of `entries` and writes their lines in that
 // order. The lines are gathered in an order unrelated to memory: each is
 // asked for from memory a few lines ahead, so that its wait overlaps the
-// writing. They are written many at a time, as the lines they are.
+// writing. They are written in blocks, as the lines they are.
 void write_merged(const std::vector<SortEntry>& entries, const LineStore& store,
                   const SortOrder& before, OutputChannel& to) {
-  std::string lines;
+  LineBlocks blocks(to, CodePlace::here());
   const std::size_t half = entries.size() / 2;
   const std::size_t end = entries.size();
   std::size_t a = 0;
@@ -171,14 +170,11 @@ void write_merged(const std::vector<SortEntry>& entries, const LineStore& store,
     if (fromFirst ? a + PREFETCH_DISTANCE < half : b + PREFETCH_DISTANCE < end) {
       store.prefetch(entries[taken + PREFETCH_DISTANCE].place & ~UNPACKED);
     }
-    lines += store.line(entries[taken].place & ~UNPACKED);
-    lines += to.line_end();
-    if (lines.size() >= WRITE_SIZE) {
-      to.write_lines(lines);
-      lines.clear();
-    }
+    blocks.block() += store.line(entries[taken].place & ~UNPACKED);
+    blocks.block() += to.line_end();
+    blocks.write_when_full();
   }
-  to.write_lines(lines);
+  blocks.finish();
 }
 
 }  // namespace
