@@ -1,9 +1,13 @@
-// A thread that does jobs of one kind one at a time, in the order handed over.
+// Jobs of one kind done one at a time in the order given, on a thread of
+// their own when there is one.
 #pragma once
 
 #include <condition_variable>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <utility>
 
@@ -66,4 +70,58 @@ class JobThread {
   bool busy_ = false;
   bool stopping_ = false;
   std::thread thread_;  // last: it starts once everything above is made
+};
+
+/// Does jobs in the order given: from the first full one on, on a JobThread
+/// when `secondThread` is set and a thread can be had, else here. The first
+/// job that throws ends the doing: no job after it is done, and its failure
+/// is thrown by the next run() or by finish().
+template <typename Job>
+class OrderedJobs {
+ public:
+  OrderedJobs(std::function<void(const Job&)> work, bool secondThread)
+      : work_(std::move(work)), secondThread_(secondThread) {}
+
+  /// Does `job` or hands it over, then empties it for the next.
+  void run(Job& job) {
+    if (secondThread_ && !thread_) {
+      try {
+        thread_ = std::make_unique<JobThread<Job>>([this](Job& handed) { attempt(handed); });
+      } catch (const std::system_error&) {
+        secondThread_ = false;  // no thread to be had: the jobs are done here
+      }
+    }
+    if (thread_) {
+      thread_->wait();  // idle: failure_ stays as it is until the next hand-over
+      if (failure_) std::rethrow_exception(failure_);
+      thread_->hand_over(job);
+    } else {
+      attempt(job);
+      if (failure_) std::rethrow_exception(failure_);
+    }
+    job.clear();
+  }
+  /// Does `last` here once the thread is idle, and empties it; throws the
+  /// first failure.
+  void finish(Job& last) {
+    if (thread_) thread_->wait();
+    attempt(last);
+    last.clear();
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+ private:
+  void attempt(const Job& job) {
+    if (failure_) return;
+    try {
+      work_(job);
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
+
+  std::function<void(const Job&)> work_;
+  std::exception_ptr failure_;  // read by the caller only while the thread is idle
+  bool secondThread_;
+  std::unique_ptr<JobThread<Job>> thread_;  // last: it uses all the rest
 };

@@ -3,8 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <exception>
-#include <memory>
 #include <string>
 #include <thread>
 
@@ -32,22 +30,15 @@ class LineBlocks {
   std::string& block() { return filling_; }
   /// Writes the block once it holds BLOCK_SIZE bytes or more.
   void write_when_full() {
-    if (filling_.size() >= BLOCK_SIZE) hand_over();
+    if (filling_.size() >= BLOCK_SIZE) jobs_.run(filling_);
   }
   /// Writes the rest and returns once everything is written; throws the
   /// first failure.
   void finish();
 
  private:
-  void hand_over();
-  void write(const std::string& lines);
-
-  // The writing side's. failure_ is read here only while the thread is idle.
   OutputChannel& to_;
   const CodePlace where_;
-  std::exception_ptr failure_;  // nothing is written after it
-  // The making side's.
   std::string filling_;
-  bool secondThread_;
-  std::unique_ptr<JobThread<std::string>> thread_;  // last: it uses all the rest
+  OrderedJobs<std::string> jobs_;  // last: it writes to all the rest
 };

@@ -3,8 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <exception>
-#include <memory>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -56,23 +54,19 @@ class ObservationWriter {
   using Observation = std::variant<Optical, RadarRecord>;
   using Batch = std::vector<Observation>;
 
-  void hand_over();
   void write(const Batch& batch);
 
   // The state of each side on cache lines of its own: adding an observation
   // must not make the writing thread fetch its state again.
   static constexpr std::size_t CACHE_LINE = 64;
 
-  // The writing side's. failure_ is the first failed write; nothing is
-  // written after it. It is read here only while the thread is idle.
+  // The writing side's.
   OutputChannel& tmp_;
   OutputChannel& residuals_;
   ObservationLines lines_;
-  std::exception_ptr failure_;
 
   // The adding side's.
   alignas(CACHE_LINE) Batch filling_;
   const std::size_t batchSize_;
-  bool secondThread_;
-  std::unique_ptr<JobThread<Batch>> thread_;  // last: it uses all the rest
+  OrderedJobs<Batch> jobs_;  // last: it writes with all the rest
 };
