@@ -18,10 +18,10 @@ namespace {
 
 // Lines of a file held for sorting, one after the other in blocks that grow
 // to huge pages, as they are read in sorted order, far from the order they
-// were filled in.
-// Each line is followed by a CR, which read_line never leaves inside a
-// line, so that a line costs one byte more than its characters and its place
-// (block and offset, in input order) is all a sort entry keeps of it.
+// were filled in. Each line is followed by a CR, which read_line never
+// leaves inside a line, so that a line costs one byte more than its
+// characters and its place (block and offset, in input order) is all a sort
+// entry keeps of it.
 class LineStore {
  public:
   std::uint64_t add(std::string_view line) {
@@ -159,6 +159,7 @@ void sort_halves(std::vector<SortEntry>& entries, const SortOrder& before) {
 // writing. They are written in blocks, as the lines they are.
 void write_merged(const std::vector<SortEntry>& entries, const LineStore& store,
                   const SortOrder& before, OutputChannel& to) {
+  const std::string_view lineEnd = to.line_end();  // `to` is the blocks' from here on
   LineBlocks blocks(to, CodePlace::here());
   const std::size_t half = entries.size() / 2;
   const std::size_t end = entries.size();
@@ -171,7 +172,7 @@ void write_merged(const std::vector<SortEntry>& entries, const LineStore& store,
       store.prefetch(entries[taken + PREFETCH_DISTANCE].place & ~UNPACKED);
     }
     blocks.block() += store.line(entries[taken].place & ~UNPACKED);
-    blocks.block() += to.line_end();
+    blocks.block() += lineEnd;
     blocks.write_when_full();
   }
   blocks.finish();
