@@ -13,52 +13,17 @@
 #include "observation_writer.h"
 #include "platform.h"
 #include "pos_file.h"
+#include "table_dir.h"
 #include "text.h"
 
 namespace {
 
 enum class Section { OPTICAL, RADAR };
 
-constexpr std::string_view OBSCODES_FILE = "OBSCODES.DIS";
-constexpr std::string_view LEAPSECS_FILE = "LEAPSECS.DAT";
-constexpr std::string_view DUT1_FILE = "DUT1.DAT";
 constexpr std::string_view RESIDUALS_FILE = "MILRESID.DAT";
-constexpr std::string_view PROGRAM_FILE = "OBSCONVT.EXE";
-constexpr std::string_view POSIX_PROGRAM_FILE = "OBSCONVT";
-constexpr std::string_view INSTALL_DIR_VARIABLE = "VERAN100DIR";
-constexpr std::string_view USER_DIR = "USERDATA";
 constexpr std::int32_t FIRST_OBSERVATION_NUMBER = 3;  // the first line gets 4
 constexpr std::string_view END_OF_HEADER = "END_OF_HEADER";
 constexpr int TITLE_LINES = 2;  // at most this many column titles after END_OF_HEADER
-
-// True when an ordinary file of this name (in capitals) is in the current
-// directory, whatever the case of its name there.
-bool file_here(FileSystem& system, std::string_view name) {
-  return equal(upper(system.find_file(std::string(name))), name);
-}
-
-// The program's own file, OBSCONVT.EXE, and where programs carry no extension
-// (POSIX), OBSCONVT too; the empty text when it is not here.
-std::string_view program_file_here(FileSystem& system) {
-  if (file_here(system, PROGRAM_FILE)) return PROGRAM_FILE;
-  if (!platform::PROGRAMS_HAVE_EXTENSIONS && file_here(system, POSIX_PROGRAM_FILE)) {
-    return POSIX_PROGRAM_FILE;
-  }
-  return {};
-}
-
-// A table file below the table directory, in whatever case its name has on disk.
-std::string table_file(FileSystem& system, const TableDir& tableDir, std::string_view name) {
-  return system.resolve_name_nocase(tableDir.prefix + std::string(name));
-}
-
-// Opens a table file on channel 1; a missing one says where it was looked for.
-// A failure is reported at `where`, the step that opens this table.
-InputFile& open_table(Channels& files, const TableDir& tableDir, std::string_view name,
-                      CodePlace where = CodePlace::here()) {
-  return files.open_input(1, table_file(files.system(), tableDir, name),
-                          table_not_found(tableDir, name), where);
-}
 
 // The four answers that decide a run.
 struct Answers {
@@ -215,43 +180,6 @@ const CommandLineSyntax OBSCONVT_COMMAND_LINE = {
     "The reference tables are found as in the dialogue: in ../CFG/ from a directory\n"
     "ending in USERDATA, or in the current directory when OBSCODES.DIS is there.\n"};
 
-TableDir find_table_dir(FileSystem& system) {
-  const std::string separator(1, platform::PATH_SEPARATOR);
-  TableDir tableDir;
-  if (equal(right(upper(system.current_dir()), static_cast<int>(USER_DIR.size())), USER_DIR)) {
-    tableDir.prefix = ".." + separator;
-    tableDir.reason = "the current directory is " + std::string(USER_DIR);
-  } else if (const std::string_view program = program_file_here(system); !program.empty()) {
-    tableDir.reason = std::string(program) + " is in the current directory";
-  } else {
-    const std::string installDir = env_value(system, INSTALL_DIR_VARIABLE);
-    tableDir.prefix = installDir + separator;
-    tableDir.reason = std::string(INSTALL_DIR_VARIABLE) +
-                      (installDir.empty() ? " is not set" : " is " + installDir);
-  }
-  // A table in the current directory wins over every other place.
-  if (file_here(system, OBSCODES_FILE)) {
-    tableDir.prefix.clear();
-    tableDir.reason = std::string(OBSCODES_FILE) + " is there";
-  } else {
-    tableDir.prefix += "CFG" + separator;
-  }
-  return tableDir;
-}
-
-std::string table_not_found(const TableDir& tableDir, std::string_view name) {
-  const std::string cfgDir = "CFG" + std::string(1, platform::PATH_SEPARATOR);
-  const std::string_view prefix = tableDir.prefix;
-  const bool inCfg =
-      prefix.size() >= cfgDir.size() && prefix.substr(prefix.size() - cfgDir.size()) == cfgDir;
-  std::string text = inCfg ? cfgDir + std::string(name) : std::string(name);
-  text += " not found; looked in ";
-  text += prefix.empty() ? std::string("the current directory") : std::string(prefix);
-  text += " because ";
-  text += tableDir.reason;
-  return text;
-}
-
 ResidualSums convert_observations(InputFile& input, OutputChannel& tmp, OutputChannel& residuals,
                                   const ConversionSettings& settings) {
   std::string line;
@@ -273,7 +201,7 @@ ResidualSums convert_observations(InputFile& input, OutputChannel& tmp, OutputCh
 void run_obsconvt(Channels& files, const CommandLine& command) {
   const TableDir tableDir = find_table_dir(files.system());
   ObservatoryTable observatories;
-  observatories.load(open_table(files, tableDir, OBSCODES_FILE));
+  observatories.load(open_table(files, 1, tableDir, OBSCODES_FILE));
   files.close_all();
 
   const Answers answers = command.dialogue ? ask_questions() : given_answers(command);
@@ -287,9 +215,9 @@ void run_obsconvt(Channels& files, const CommandLine& command) {
 
   TimeScaleTable offsets;
   if (settings.scale == TimeScale::TT) {
-    offsets.load(open_table(files, tableDir, LEAPSECS_FILE), TT_MINUS_TAI_SECONDS);
+    offsets.load(open_table(files, 1, tableDir, LEAPSECS_FILE), TT_MINUS_TAI_SECONDS);
   } else {
-    offsets.load(open_table(files, tableDir, DUT1_FILE), 0);
+    offsets.load(open_table(files, 1, tableDir, DUT1_FILE), 0);
   }
   files.close_all();
   settings.observatories = &observatories;

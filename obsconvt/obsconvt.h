@@ -18,24 +18,6 @@
 /// END_OF_HEADER line among them.
 constexpr int HEADER_LINES = 7;
 
-/// Where the reference tables are looked for, and why there.
-struct TableDir {
-  std::string prefix;  // put in front of a table's name: empty or ending in a separator
-  std::string reason;  // for a message, e.g. "the current directory is USERDATA"
-};
-
-/// The directory of the reference tables: "" when OBSCODES.DIS lies in the
-/// current directory; otherwise "CFG/" under the parent directory when the
-/// current one ends in USERDATA (in any case), under the current directory
-/// when the program's own file lies there, else under VERAN100DIR (the root
-/// when it is unset). Uses the platform's path separator.
-TableDir find_table_dir(FileSystem& system);
-
-/// The detail line for a table that is not where it was looked for, e.g.
-/// "CFG/OBSCODES.DIS not found; looked in ../CFG/ because the current
-/// directory is USERDATA".
-std::string table_not_found(const TableDir& tableDir, std::string_view name);
-
 /// What the pass over the observation file works with.
 struct ConversionSettings {
   bool discardPoor = false;
