@@ -5,9 +5,10 @@
 #   bash tests/setup.sh --run     only what building and running the sample job needs
 set -euo pipefail
 
-run_packages=(cmake ninja-build g++ googletest python3 libedit-dev nlohmann-json3-dev)
+run_packages=(cmake ninja-build g++ googletest python3 libedit-dev nlohmann-json3-dev
+              libcurl4-openssl-dev libxml2-dev help2man)
 test_packages=("${run_packages[@]}" g++-mingw-w64-x86-64 wine wine64
-               clang libclang-rt-14-dev)
+               clang libclang-rt-14-dev liberfa-dev man-db openssl)
 
 packages=("${test_packages[@]}")
 [ "${1:-}" = --run ] && packages=("${run_packages[@]}")
