@@ -198,7 +198,7 @@ ResidualSums convert_observations(InputFile& input, OutputChannel& tmp, OutputCh
   return sums;
 }
 
-void run_obsconvt(Channels& files, const CommandLine& command) {
+int run_obsconvt(Channels& files, const CommandLine& command) {
   const TableDir tableDir = find_table_dir(files.system());
   ObservatoryTable observatories;
   observatories.load(open_table(files, 1, tableDir, OBSCODES_FILE));
@@ -248,4 +248,5 @@ void run_obsconvt(Channels& files, const CommandLine& command) {
 
   files.delete_file(tempName);
   files.delete_file(sortedName);
+  return 0;
 }

@@ -43,6 +43,6 @@ extern const CommandLineSyntax OBSCONVT_COMMAND_LINE;
 
 /// The whole program over the run's `files`: the table search, the dialogue
 /// (or the answers of the command line), the conversion, the sort, the .POS
-/// file, the report and the removal of the temporary files. Throws RunError
-/// for any failed step, leaving what was written.
-void run_obsconvt(Channels& files, const CommandLine& command);
+/// file, the report and the removal of the temporary files. Returns the exit
+/// status, 0. Throws RunError for any failed step, leaving what was written.
+int run_obsconvt(Channels& files, const CommandLine& command);

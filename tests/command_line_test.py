@@ -25,8 +25,9 @@ PROGRAMS = {
         (["--keep", "--discard", "433.neo", "x"], "--keep and --discard exclude each other"),
         (["--tt", "--ut", "433.neo", "x"], "--tt and --ut exclude each other"),
     ]),
-    "stvconv": ("Usage: stvconv INPUT BASE", CONVERTER_ERRORS + [
+    "stvconv": ("Usage: stvconv [--strict] INPUT BASE", CONVERTER_ERRORS + [
         (["--keep", "a", "b"], "unknown option '--keep'"),
+        (["--strict", "a"], "missing BASE"),
     ]),
     "kalduwin": ("Usage: kalduwin", [
         (["--bogus"], "unknown option '--bogus'"),
