@@ -141,7 +141,7 @@ class SortOrder {
 void sort_halves(std::vector<SortEntry>& entries, const SortOrder& before) {
   const auto middle = entries.begin() + static_cast<std::ptrdiff_t>(entries.size() / 2);
   std::thread first;
-  if (entries.size() / 2 >= PARALLEL_MINIMUM && std::thread::hardware_concurrency() > 1) {
+  if (entries.size() / 2 >= PARALLEL_MINIMUM && platform::usable_processors() > 1) {
     try {
       first = std::thread([&] { std::sort(entries.begin(), middle, before); });
     } catch (const std::system_error&) {

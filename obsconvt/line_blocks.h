@@ -8,11 +8,13 @@
 
 #include "job_thread.h"
 #include "output.h"
+#include "platform.h"
 #include "run_error.h"
 
 /// Writes blocks of whole lines, each ended by the channel's line end, to
-/// `to` in the order they are made; when the machine has a second processor,
-/// each full block on a thread of its own while the caller makes the next.
+/// `to` in the order they are made; when the process may use a second
+/// processor, each full block on a thread of its own while the caller makes
+/// the next.
 /// Meant for a step that writes this one file only: a failed write then
 /// leaves it as writing each block at once does, and is thrown by a later
 /// block or by finish(), with nothing written after it. The caller touches
@@ -24,7 +26,7 @@ class LineBlocks {
 
   /// A failure is reported at `where`, the step that writes the lines.
   LineBlocks(OutputChannel& to, CodePlace where,
-             bool secondThread = std::thread::hardware_concurrency() > 1);
+             bool secondThread = platform::usable_processors() > 1);
 
   /// The block being made, to which whole lines are added.
   std::string& block() { return filling_; }

@@ -12,12 +12,13 @@
 #include "observatory_table.h"
 #include "output.h"
 #include "output_lines.h"
+#include "platform.h"
 
 /// Writes the .TMP line (and for an optical observation the MILRESID.DAT
 /// line) of each observation it is given, in the order given. Observations
-/// are collected in batches; when the machine has a second processor, each
-/// full batch is written on a thread of its own while the caller decodes the
-/// next, and the last one, short or not, by finish() once that thread is
+/// are collected in batches; when the process may use a second processor,
+/// each full batch is written on a thread of its own while the caller decodes
+/// the next, and the last one, short or not, by finish() once that thread is
 /// idle. A run shorter than a batch starts no thread. The caller touches
 /// neither channel until finish() returns or the writer is destroyed.
 ///
@@ -33,7 +34,7 @@ class ObservationWriter {
 
   ObservationWriter(const ObservatoryTable& observatories, OutputChannel& tmp,
                     OutputChannel& residuals, std::size_t batchSize = BATCH_SIZE,
-                    bool secondThread = std::thread::hardware_concurrency() > 1);
+                    bool secondThread = platform::usable_processors() > 1);
   /// Waits for the batch the thread is writing; what is not handed over yet
   /// is dropped (finish() writes it).
   ~ObservationWriter();

@@ -66,6 +66,14 @@ void close_file(FileHandle file, const std::string& name = {}, CodePlace where =
 /// Deletes exactly the named file. Throws 53 when there is none, 75 when refused.
 void delete_file(const std::string& name, CodePlace where = CodePlace::here());
 
+// ---- Processors ----
+
+/// How many processors this process may run on: those of its affinity mask
+/// (sched_getaffinity on Linux, the process affinity mask on Windows), which
+/// under taskset or in a container can be fewer than the machine has; what
+/// the machine reports when the system cannot tell; at least 1.
+unsigned usable_processors();
+
 // ---- Memory ----
 
 /// Bytes of a huge page, where the system has them.

@@ -3,6 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+#define NOMINMAX
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <sched.h>
+#endif
+
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -311,6 +319,59 @@ TEST_F(PlatformTest, CreateForWritingWritesBytes) {
   EXPECT_EQ(bytes, std::string(buffer, bytes.size()));
   EXPECT_EQ(0u, platform::read_bytes(again, buffer, sizeof buffer));
   platform::close_file(again);
+}
+
+// Narrows the process to the first processor it may use, for the life of
+// the object, and gives the mask back after.
+class OneProcessor {
+ public:
+#ifdef _WIN32
+  OneProcessor() {
+    DWORD_PTR system = 0;
+    narrowed_ = GetProcessAffinityMask(GetCurrentProcess(), &before_, &system) && before_ != 0 &&
+                SetProcessAffinityMask(GetCurrentProcess(), before_ & (~before_ + 1));
+  }
+  ~OneProcessor() {
+    if (narrowed_) SetProcessAffinityMask(GetCurrentProcess(), before_);
+  }
+#else
+  OneProcessor() {
+    CPU_ZERO(&before_);
+    if (sched_getaffinity(0, sizeof before_, &before_) != 0) return;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu) {
+      if (CPU_ISSET(cpu, &before_)) {
+        CPU_SET(cpu, &one);
+        break;
+      }
+    }
+    narrowed_ = sched_setaffinity(0, sizeof one, &one) == 0;
+  }
+  ~OneProcessor() {
+    if (narrowed_) sched_setaffinity(0, sizeof before_, &before_);
+  }
+#endif
+  bool narrowed() const { return narrowed_; }
+
+ private:
+  bool narrowed_ = false;
+#ifdef _WIN32
+  DWORD_PTR before_ = 0;
+#else
+  cpu_set_t before_;
+#endif
+};
+
+TEST(PlatformProcessors, CountFollowsTheAffinityMask) {
+  const unsigned all = platform::usable_processors();
+  EXPECT_GE(all, 1u);
+  {
+    const OneProcessor one;
+    ASSERT_TRUE(one.narrowed());
+    EXPECT_EQ(1u, platform::usable_processors());
+  }
+  EXPECT_EQ(all, platform::usable_processors());
 }
 
 TEST(PlatformNames, LineEndSeparatorAndProgramNames) {
