@@ -17,11 +17,13 @@
 namespace {
 
 // Lines of a file held for sorting, one after the other in blocks that grow
-// to huge pages, as they are read in sorted order, far from the order they
-// were filled in. Each line is followed by a CR, which read_line never
-// leaves inside a line, so that a line costs one byte more than its
-// characters and its place (block and offset, in input order) is all a sort
-// entry keeps of it.
+// to 2 MB. The blocks are plain memory: huge pages would save misses of the
+// address translation while the lines are gathered in sorted order, but on a
+// virtual machine their first touch costs more than that saves (a whole run
+// took 0.89 of the time without them). Each line is followed by a CR, which
+// read_line never leaves inside a line, so that a line costs one byte more
+// than its characters and its place (block and offset, in input order) is
+// all a sort entry keeps of it.
 class LineStore {
  public:
   std::uint64_t add(std::string_view line) {
@@ -29,8 +31,8 @@ class LineStore {
     if (blocks_.empty() || blocks_.back().size - used_ < needed) {
       // A line longer than a block gets a block of its own size.
       const std::size_t grown = blocks_.empty() ? FIRST_BLOCK_SIZE : blocks_.back().size * 2;
-      const std::size_t size = std::max(needed, std::min(grown, platform::LARGE_BLOCK_SIZE));
-      blocks_.push_back(Block{BlockBytes(platform::allocate_large_block(size)), size});
+      const std::size_t size = std::max(needed, std::min(grown, LARGEST_BLOCK_SIZE));
+      blocks_.push_back(Block{std::make_unique_for_overwrite<char[]>(size), size});
       used_ = 0;
     }
     char* at = blocks_.back().bytes.get() + used_;
@@ -55,17 +57,14 @@ class LineStore {
   }
 
  private:
-  struct FreeBlock {
-    void operator()(char* block) const { platform::free_large_block(block); }
-  };
-  using BlockBytes = std::unique_ptr<char[], FreeBlock>;
   struct Block {
-    BlockBytes bytes;
+    std::unique_ptr<char[]> bytes;
     std::size_t size;
   };
   static constexpr char CR = '\r';
-  // A short file needs no more than this, and no huge page.
+  // A short file needs no more than this.
   static constexpr std::size_t FIRST_BLOCK_SIZE = 64 * 1024;
+  static constexpr std::size_t LARGEST_BLOCK_SIZE = std::size_t{2} << 20;
   std::vector<Block> blocks_;
   std::size_t used_ = 0;
 };

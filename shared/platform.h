@@ -74,18 +74,6 @@ void delete_file(const std::string& name, CodePlace where = CodePlace::here());
 /// the machine reports when the system cannot tell; at least 1.
 unsigned usable_processors();
 
-// ---- Memory ----
-
-/// Bytes of a huge page, where the system has them.
-constexpr std::size_t LARGE_BLOCK_SIZE = std::size_t{2} << 20;
-/// A block of memory that is read in no particular order. One of `size`
-/// bytes or more, a multiple of LARGE_BLOCK_SIZE, is on Linux asked to be
-/// backed by huge pages, so that reading it out of order costs few misses of
-/// the address translation; a smaller one is ordinary memory. Freed by
-/// free_large_block. Throws std::bad_alloc.
-char* allocate_large_block(std::size_t size);
-void free_large_block(char* block);
-
 // ---- Folders and environment ----
 
 /// Name of the first ordinary file (not hidden, not a directory) in the

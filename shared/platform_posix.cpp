@@ -5,7 +5,6 @@
 #include <sched.h>
 #include <signal.h>
 #include <strings.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -14,7 +13,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <thread>
 #include <vector>
 
@@ -335,24 +333,6 @@ unsigned usable_processors() {
   // A mask beyond the set's size (over 1024 processors), or no answer.
   return std::max(std::thread::hardware_concurrency(), 1u);
 }
-
-char* allocate_large_block(std::size_t size) {
-  if (size < LARGE_BLOCK_SIZE) {
-    void* block = std::malloc(std::max<std::size_t>(size, 1));
-    if (!block) throw std::bad_alloc();
-    return static_cast<char*>(block);
-  }
-  const std::size_t rounded = (size + LARGE_BLOCK_SIZE - 1) / LARGE_BLOCK_SIZE * LARGE_BLOCK_SIZE;
-  void* block = std::aligned_alloc(LARGE_BLOCK_SIZE, rounded);
-  if (!block) throw std::bad_alloc();
-#ifdef MADV_HUGEPAGE
-  // Only advice: without huge pages the block works as well, only slower.
-  madvise(block, rounded, MADV_HUGEPAGE);
-#endif
-  return static_cast<char*>(block);
-}
-
-void free_large_block(char* block) { std::free(block); }
 
 std::size_t read_bytes(FileHandle file, char* buffer, std::size_t size, CodePlace where) {
   for (;;) {

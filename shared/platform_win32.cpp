@@ -7,7 +7,6 @@
 #include <bit>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <string>
 #include <thread>
 #include <vector>
@@ -198,15 +197,6 @@ unsigned usable_processors() {
   }
   return std::max(std::thread::hardware_concurrency(), 1u);
 }
-
-char* allocate_large_block(std::size_t size) {
-  // Large pages need a privilege that ordinary accounts lack: plain memory.
-  void* block = std::malloc(std::max<std::size_t>(size, 1));
-  if (!block) throw std::bad_alloc();
-  return static_cast<char*>(block);
-}
-
-void free_large_block(char* block) { std::free(block); }
 
 std::size_t read_bytes(FileHandle file, char* buffer, std::size_t size, CodePlace where) {
   DWORD got = 0;
