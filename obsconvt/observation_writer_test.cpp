@@ -64,11 +64,12 @@ struct Outcome {
   bool operator==(const Outcome&) const = default;
 };
 
-// One observation after another straight into the lines, the caller failing
-// before the observation `callerFailsAt` (NO_FAILURE: never).
+// One observation after another straight into the lines, statement by
+// statement, the caller failing before the observation `callerFailsAt`
+// (NO_FAILURE: never).
 void write_one_by_one(const ObservatoryTable& table, OutputChannel& tmp, OutputChannel& residuals,
                       int callerFailsAt) {
-  ObservationLines lines(table);
+  ObservationLines lines(table, ObservationLines::LineForm::BY_STATEMENT);
   const std::vector<Observation> list = observations();
   for (int i = 0; i < static_cast<int>(list.size()); ++i) {
     if (i == callerFailsAt) throw RunError(INPUT_PAST_END);

@@ -30,6 +30,8 @@ const Masks& masks() {
 
 // Column from which the accuracy of a radar line is written.
 constexpr int RADAR_ACCURACY_COLUMN = 40;
+// The blanks the column tab writes at most, from the start of a line.
+constexpr char BLANKS[RADAR_ACCURACY_COLUMN] = "                                       ";
 
 // One statement of a single number through `mask`, ended without a line end.
 // A failure is reported at the caller's place.
@@ -74,8 +76,8 @@ void write_sites(OutputChannel& channel, const PictureMask& mask, const Observat
 
 }  // namespace
 
-ObservationLines::ObservationLines(const ObservatoryTable& observatories)
-    : observatories_(observatories) {}
+ObservationLines::ObservationLines(const ObservatoryTable& observatories, LineForm form)
+    : observatories_(observatories), form_(form) {}
 
 ObservationLines::SiteText ObservationLines::site_text(const PictureMask& mask, int station) const {
   SiteText text;
@@ -93,8 +95,9 @@ ObservationLines::SiteText ObservationLines::site_text(const PictureMask& mask, 
   return text;
 }
 
-void ObservationLines::write_site_text(OutputChannel& tmp, const PictureMask& mask,
-                                       std::vector<SiteText>& texts, int station, Ending ending) {
+const ObservationLines::SiteText& ObservationLines::site_text_of(const PictureMask& mask,
+                                                                 std::vector<SiteText>& texts,
+                                                                 int station) {
   // Every index outside the table stands for the same empty entry. A list
   // of texts is made when its first line is written: most files have no
   // second sites.
@@ -102,6 +105,12 @@ void ObservationLines::write_site_text(OutputChannel& tmp, const PictureMask& ma
   if (texts.empty()) texts.resize(static_cast<std::size_t>(size) + 1);
   SiteText& text = texts[station >= 0 && station < size ? station : size];
   if (text.form == SiteText::UNKNOWN) text = site_text(mask, station);
+  return text;
+}
+
+void ObservationLines::write_site_text(OutputChannel& tmp, const PictureMask& mask,
+                                       std::vector<SiteText>& texts, int station, Ending ending) {
+  const SiteText& text = site_text_of(mask, texts, station);
   if (text.form == SiteText::TEXT) {
     tmp.write_text(std::string_view(text.bytes, text.size), ending);
   } else {
@@ -109,8 +118,42 @@ void ObservationLines::write_site_text(OutputChannel& tmp, const PictureMask& ma
   }
 }
 
+bool ObservationLines::add_sites(FixedLine& line, const PictureMask& mask,
+                                 std::vector<SiteText>& texts, int station) {
+  const SiteText& text = site_text_of(mask, texts, station);
+  if (text.form != SiteText::TEXT) return false;
+  line.text(std::string_view(text.bytes, text.size));
+  return true;
+}
+
+bool ObservationLines::write_optical_at_once(const OpticalRecord& record, double quality,
+                                             OutputChannel& tmp, OutputChannel& residuals) {
+  const Masks& m = masks();
+  FixedLine tmpLine;
+  tmpLine.mask(m.jd).add(record.jd).mask(m.ra).add(record.ra).mask(m.dec).add(record.dec);
+  tmpLine.mask(m.quality).add(quality);
+  if (record.ownSite) {
+    tmpLine.mask(m.sites).add(record.site.site1).add(record.site.site2).add(record.site.site3);
+  } else if (!add_sites(tmpLine, m.sites, sites_, record.station)) {
+    return false;
+  }
+  tmpLine.text(tmp.line_end());
+  FixedLine residualLine;
+  residualLine.mask(m.residualNumber).add(record.number).add(record.jd);
+  residualLine.mask(m.residual).add(record.raResidual).add(record.decResidual);
+  residualLine.text(residuals.line_end());
+  if (!tmpLine.done() || !residualLine.done() || !tmp.takes_quietly(tmpLine.size()) ||
+      !residuals.takes_quietly(residualLine.size())) {
+    return false;
+  }
+  tmp.write_lines(tmpLine.view());
+  residuals.write_lines(residualLine.view());
+  return true;
+}
+
 void ObservationLines::write_optical(const OpticalRecord& record, double quality,
                                      OutputChannel& tmp, OutputChannel& residuals) {
+  if (form_ == LineForm::AT_ONCE && write_optical_at_once(record, quality, tmp, residuals)) return;
   const Masks& m = masks();
   write_in_mask(tmp, m.jd, record.jd);
 
@@ -138,7 +181,34 @@ void ObservationLines::write_optical(const OpticalRecord& record, double quality
   }
 }
 
+bool ObservationLines::write_radar_at_once(const RadarRecord& record, OutputChannel& tmp) {
+  const Masks& m = masks();
+  FixedLine line;
+  line.mask(m.jd).add(record.jd).mask(m.radarValue).add(-record.value);
+  if (record.kind == RadarKind::RANGE) {
+    line.text(" 0");
+  } else if (record.sign >= -1 && record.sign <= 1) {
+    line.text(record.sign < 0 ? "-1 " : record.sign > 0 ? " 1 " : " 0 ");
+  } else {
+    return false;
+  }
+  // The column tab, from the start of the line: blanks up to its column, or
+  // the general way when the line is already past it.
+  if (!line.done() || line.size() > RADAR_ACCURACY_COLUMN - 1) return false;
+  line.text(std::string_view(BLANKS, RADAR_ACCURACY_COLUMN - 1 - line.size()));
+  line.mask(m.radarAccuracy).add(record.scaledAccuracy);
+  if (!add_sites(line, m.sites, sites_, record.station1) ||
+      !add_sites(line, m.secondSites, secondSites_, record.station2)) {
+    return false;
+  }
+  line.text(tmp.line_end());
+  if (!line.done() || !tmp.takes_quietly(line.size())) return false;
+  tmp.write_lines(line.view());
+  return true;
+}
+
 void ObservationLines::write_radar(const RadarRecord& record, OutputChannel& tmp) {
+  if (form_ == LineForm::AT_ONCE && write_radar_at_once(record, tmp)) return;
   const Masks& m = masks();
   write_in_mask(tmp, m.jd, record.jd);
 

@@ -8,6 +8,7 @@
 #include "observation_records.h"
 #include "observatory_table.h"
 #include "output.h"
+#include "picture_mask.h"
 
 /// Writes the lines of a run's observations, with the site constants of the
 /// stations in `observatories`. Those give the same text in every line that
@@ -15,7 +16,13 @@
 /// met, and that text is written after.
 class ObservationLines {
  public:
-  explicit ObservationLines(const ObservatoryTable& observatories);
+  /// How the lines go out: each made whole and written in one piece wherever
+  /// that gives the same files (the usual way), or always statement by
+  /// statement, the general way, against which the tests hold the first.
+  enum class LineForm { AT_ONCE, BY_STATEMENT };
+
+  explicit ObservationLines(const ObservatoryTable& observatories,
+                            LineForm form = LineForm::AT_ONCE);
 
   /// The .TMP line of an optical observation (Julian Date, RA, declination,
   /// quality figure, site constants of its station, or its own when the
@@ -44,12 +51,25 @@ class ObservationLines {
 
   // What the constants of `station` make through `mask`.
   SiteText site_text(const PictureMask& mask, int station) const;
+  // The same from `texts`, which hold it by station, worked out when first met.
+  const SiteText& site_text_of(const PictureMask& mask, std::vector<SiteText>& texts, int station);
+  // Adds that text to `line`; false, adding nothing, when it has none.
+  bool add_sites(FixedLine& line, const PictureMask& mask, std::vector<SiteText>& texts,
+                 int station);
+  // The lines of an observation each made whole and written in one piece,
+  // when every number has its text by format_fixed and no file can fail
+  // there: the files then get what the statements give, in any order.
+  // False, having written nothing, otherwise.
+  bool write_optical_at_once(const OpticalRecord& record, double quality, OutputChannel& tmp,
+                             OutputChannel& residuals);
+  bool write_radar_at_once(const RadarRecord& record, OutputChannel& tmp);
   // The site constants of `station` as a statement through `mask`, ended by
   // `ending`; `texts` holds what they make through that mask, by station.
   void write_site_text(OutputChannel& tmp, const PictureMask& mask, std::vector<SiteText>& texts,
                        int station, Ending ending);
 
   const ObservatoryTable& observatories_;
+  const LineForm form_;
   // By station index, and one more for every index outside the table.
   std::vector<SiteText> sites_;        // the site of an optical line, the first of a radar line
   std::vector<SiteText> secondSites_;  // the second site of a radar line

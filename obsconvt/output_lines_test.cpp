@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "run_error.h"
 #include "string_sink.h"
 
 namespace {
@@ -204,6 +206,133 @@ TEST(RadarLine, WideValueShiftsTheKindButNotTheAccuracy) {
       " 2451545.000000 %-12345.500000000  0   "
       "  0.5000  0.000000  0.000000   0.00000  0.00000  0.00000   0.0000\r\n",
       files.tmpSink.text);
+}
+
+// A sink that keeps what it is given and counts the pieces it is given it in.
+class CountingSink : public StringSink {
+ public:
+  void put(std::string_view bytes) override {
+    ++puts;
+    StringSink::put(bytes);
+  }
+  int puts = 0;
+};
+
+// A sink that cannot say that it keeps its bytes, so that every line is
+// written statement by statement.
+class PlainSink : public ByteSink {
+ public:
+  void put(std::string_view bytes) override {
+    ++puts;
+    text.append(bytes);
+  }
+  std::string text;
+  int puts = 0;
+};
+
+TEST(ObservationLines, LinesWrittenAtOnceAreTheStatementsLines) {
+  // Random observations of every kind, with values that fit their fields,
+  // that overflow them, that lie outside the exact range of the fast path,
+  // and a few infinite ones, which fail at their statement; stations in the
+  // table, one too far out for its fields and indices outside it; own sites.
+  std::uint64_t state = 0x2545F4914F6CDD1DULL;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  auto uniform = [&next](double low, double high) {
+    return low + (high - low) * static_cast<double>(next() >> 11) / 9007199254740992.0;
+  };
+  auto value = [&](double low, double high) {
+    switch (next() % 64) {
+      case 0: return uniform(low, high) * 1e6;   // overflows its field
+      case 1: return uniform(low, high) * 1e-9;  // below the exact range, or zero in the field
+      case 2: return next() % 2 ? HUGE_VAL : -HUGE_VAL;
+      default: return uniform(low, high);
+    }
+  };
+  const int stationCount = stations().size();
+  CountingSink tmpAtOnce, residualsAtOnce;
+  PlainSink tmpByStatement, residualsByStatement;
+  OutputChannel tmp = OutputChannel::for_file(tmpAtOnce, FILE_LINE_END);
+  OutputChannel residuals = OutputChannel::for_file(residualsAtOnce, FILE_LINE_END);
+  OutputChannel tmpGeneral = OutputChannel::for_file(tmpByStatement, FILE_LINE_END);
+  OutputChannel residualsGeneral = OutputChannel::for_file(residualsByStatement, FILE_LINE_END);
+  ObservationLines atOnce(stations());
+  ObservationLines byStatement(stations(), ObservationLines::LineForm::BY_STATEMENT);
+  const int count = 100000;
+  int failures = 0;
+  for (int i = 0; i < count; ++i) {
+    const int station = static_cast<int>(next() % (stationCount + 2)) - 1;
+    // A failing statement leaves its line unfinished; both sides start the
+    // next one on a line of their own, so that the files can be compared.
+    auto both = [&](auto write) {
+      int numbers[2] = {0, 0};
+      for (int side = 0; side < 2; ++side) {
+        try {
+          write(side == 0);
+        } catch (const RunError& error) {
+          numbers[side] = error.number();
+        }
+      }
+      EXPECT_EQ(numbers[0], numbers[1]) << "observation " << i;
+      if (numbers[0] != 0) {
+        ++failures;
+        for (OutputChannel* channel : {&tmp, &residuals, &tmpGeneral, &residualsGeneral}) {
+          channel->end_statement();
+          channel->write_text("", Ending::END_LINE);
+        }
+      }
+    };
+    if (next() % 8 != 0) {
+      OpticalRecord record;
+      record.number = static_cast<std::int32_t>(next() % 16 == 0 ? next() : next() % 100000);
+      record.jd = value(-2500000, 2500000);
+      record.ra = value(0, 24);
+      record.dec = value(-90, 90);
+      record.raResidual = value(-50, 50);
+      record.decResidual = value(-50, 50);
+      record.station = station;
+      record.ownSite = next() % 16 == 0;
+      record.site = {value(-1, 1), value(-1, 1), value(-400, 400)};
+      const double quality = value(0, 20);
+      both([&](bool fast) {
+        if (fast) {
+          atOnce.write_optical(record, quality, tmp, residuals);
+        } else {
+          byStatement.write_optical(record, quality, tmpGeneral, residualsGeneral);
+        }
+      });
+    } else {
+      RadarRecord record;
+      record.kind = next() % 2 ? RadarKind::RANGE : RadarKind::RATE;
+      record.jd = value(2400000, 2500000);
+      record.value = value(-10, 10);
+      record.sign = static_cast<std::int16_t>(next() % 5 == 0 ? next() : next() % 3) - 1;
+      record.scaledAccuracy = value(0, 10);
+      record.station1 = station;
+      record.station2 = static_cast<int>(next() % (stationCount + 2)) - 1;
+      both([&](bool fast) {
+        if (fast) {
+          atOnce.write_radar(record, tmp);
+        } else {
+          byStatement.write_radar(record, tmpGeneral);
+        }
+      });
+    }
+    if (tmpAtOnce.text != tmpByStatement.text ||
+        residualsAtOnce.text != residualsByStatement.text) {
+      ADD_FAILURE() << "observation " << i << " differs";
+      break;
+    }
+  }
+  EXPECT_EQ(tmpByStatement.text, tmpAtOnce.text);
+  EXPECT_EQ(residualsByStatement.text, residualsAtOnce.text);
+  // Most lines went at once, in one piece each, and some failed.
+  EXPECT_LT(tmpAtOnce.puts, tmpByStatement.puts / 2) << tmpByStatement.puts;
+  EXPECT_GT(failures, 0);
 }
 
 }  // namespace

@@ -32,6 +32,12 @@ class FileSink : public ByteSink {
     }
   }
 
+  // A put writes the block out once it holds BLOCK_SIZE bytes, and the very
+  // first put at once; below that it only keeps the bytes.
+  std::size_t quiet_room() const override {
+    return file_ && started_ && buffer_.size() < BLOCK_SIZE ? BLOCK_SIZE - 1 - buffer_.size() : 0;
+  }
+
   // The last block and the close: both can fail when the disk is full.
   void close(CodePlace where) {
     if (!file_) return;

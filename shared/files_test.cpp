@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +102,36 @@ TEST(Channels, FailureAtTheLastFlushAndAtCloseIsDiskFull) {
   EXPECT_EQ("cannot close 'out.POS': disk full", close->detail());
   EXPECT_EQ(0, lossy.openOutputs);
   EXPECT_EQ(FULL_ST, lossy.files["out.ST"]);
+}
+
+TEST(Channels, QuietRoomIsWhatAFileKeepsWithoutWritingIt) {
+  // Nothing before the first statement, which goes out at once; then the
+  // bytes up to a whole block, the put that fills it writing it out.
+  FakeFileSystem system;
+  Channels files(system);
+  OutputChannel& out = files.open_output(2, "out.POS");
+  auto writes = [&] { return std::count(system.calls.begin(), system.calls.end(), "write out.POS"); };
+  EXPECT_EQ(0u, out.sink().quiet_room());
+  EXPECT_FALSE(out.takes_quietly(1));
+  out.write_text("0", Ending::END_LINE);
+  ASSERT_EQ(1, writes());
+  const std::size_t room = out.sink().quiet_room();
+  EXPECT_EQ(65536u - 1 - 2, room);  // the line end waits in the block
+  EXPECT_TRUE(out.takes_quietly(room));
+  EXPECT_FALSE(out.takes_quietly(room + 1));
+  out.write_lines(std::string(room - 2, 'x') + "\r\n");
+  EXPECT_EQ(1, writes());
+  EXPECT_EQ(0u, out.sink().quiet_room());
+  out.write_text("", Ending::END_LINE);
+  EXPECT_EQ(2, writes());
+  // Not at the start of a line, or under a mask, nothing is taken quietly.
+  out.write_text("a", Ending::CONTINUE);
+  EXPECT_FALSE(out.takes_quietly(1));
+  out.write_text("", Ending::END_LINE);
+  out.set_mask("#");
+  EXPECT_FALSE(out.takes_quietly(1));
+  out.end_statement();
+  EXPECT_TRUE(out.takes_quietly(1));
 }
 
 TEST(Channels, OutputThatIsAnOpenInputIsRefusedByIdentity) {

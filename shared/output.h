@@ -1,6 +1,7 @@
 // The text writer: statements of items on the console or an output file.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,6 +22,9 @@ class ByteSink {
     static_cast<void>(where);
     put(bytes);
   }
+  /// How many bytes put may take from here on and only keep, passing none of
+  /// them on, so that it cannot fail; 0 when the sink cannot tell.
+  virtual std::size_t quiet_room() const { return 0; }
 };
 
 /// How an item ends: the line stays open, or the line end follows.
@@ -60,6 +64,14 @@ class OutputChannel {
   /// one item; the cursor is then at the start of a line. Throws RunError 13
   /// while a mask is in force.
   void write_lines(std::string_view lines, CodePlace where = CodePlace::here());
+  /// True when write_lines of `bytes` bytes from here would only be kept by
+  /// the sink, and so cannot fail: a file channel at the start of a line,
+  /// without a mask, whose sink has that room. Lines written so may be made
+  /// in another order than the statements that give the same bytes, and go
+  /// to the sink in one piece.
+  bool takes_quietly(std::size_t bytes) const {
+    return !isConsole_ && column_ == 0 && !mask_ && bytes <= sink_.quiet_room();
+  }
   /// Moves to column `n` (1-based) with blanks, first ending the line when the
   /// cursor is already past it. n above the width is taken modulo the width.
   void tab_to(int n, CodePlace where = CodePlace::here());

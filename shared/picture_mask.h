@@ -1,6 +1,7 @@
 // Picture masks: numbers written into fixed fields such as "###.####### ".
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -49,3 +50,64 @@ constexpr int MAX_FIXED_TEXT = 24;
 /// infinite or undefined value, as to_digits does.
 char* format_fixed(double value, const MaskField& field, char* out);
 char* format_fixed(std::int32_t value, const MaskField& field, char* out);
+
+/// A line made by format_fixed alone, in a buffer of its own, as the
+/// statements of a channel would write it: mask(m) starts a statement
+/// through m, and each number added after goes into the field at the cursor
+/// with the literal texts around it (from the mask's start, up to the next
+/// field or the mask's end), as a channel writes it; text() adds bytes as
+/// they are. When format_fixed cannot decide a number, a number is infinite
+/// or undefined (which a channel reports as it writes it), or the line
+/// outgrows the buffer, the line is refused: done() is then false, and the
+/// caller writes the line the general way.
+class FixedLine {
+ public:
+  static constexpr std::size_t CAPACITY = 256;
+
+  FixedLine& mask(const PictureMask& mask) {
+    mask_ = &mask;
+    cursor_ = 0;
+    return *this;
+  }
+  template <typename Number>
+  FixedLine& add(Number value) {
+    if (!at_) return *this;
+    const std::string_view before = cursor_ == 0 ? mask_->literal(0) : std::string_view();
+    const std::string_view after = mask_->literal(cursor_ + 1);
+    if (!finite(value) || before.size() + MAX_FIXED_TEXT + after.size() > room()) {
+      at_ = nullptr;
+      return *this;
+    }
+    at_ += before.copy(at_, before.size());
+    at_ = format_fixed(value, mask_->field(cursor_), at_);
+    if (!at_) return *this;
+    at_ += after.copy(at_, after.size());
+    cursor_ = cursor_ + 1 == mask_->field_count() ? 0 : cursor_ + 1;
+    return *this;
+  }
+  FixedLine& text(std::string_view bytes) {
+    if (at_ && bytes.size() <= room()) {
+      at_ += bytes.copy(at_, bytes.size());
+    } else {
+      at_ = nullptr;
+    }
+    return *this;
+  }
+  /// False when the line was refused.
+  bool done() const { return at_ != nullptr; }
+  /// The bytes made; only when done().
+  std::string_view view() const {
+    return std::string_view(bytes_, static_cast<std::size_t>(at_ - bytes_));
+  }
+  std::size_t size() const { return static_cast<std::size_t>(at_ - bytes_); }
+
+ private:
+  static bool finite(double value) { return value - value == 0; }
+  static bool finite(std::int32_t) { return true; }
+  std::size_t room() const { return static_cast<std::size_t>(bytes_ + CAPACITY - at_); }
+
+  char bytes_[CAPACITY];
+  char* at_ = bytes_;
+  const PictureMask* mask_ = nullptr;
+  int cursor_ = 0;
+};

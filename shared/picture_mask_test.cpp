@@ -384,3 +384,76 @@ TEST(FormatFixed, AgreesWithTheGeneralPath) {
   }
   EXPECT_GT(decided, 0);
 }
+
+TEST(FixedLine, AgreesWithTheStatementsOfAChannel) {
+  // Lines of the masks in use, each a statement of as many numbers as the
+  // mask has fields (two for the mask used twice), then a text: where the
+  // line is made, it is what the channel writes; it is refused only where a
+  // number is refused by format_fixed or is infinite.
+  const std::vector<std::string_view> masks = {
+      "########.###### ",
+      "###.####### ",
+      "+##.###### ",
+      "###.## ",
+      "##.###### ##.###### ###.#####",
+      "####.######### ",
+      " ##.#### ",
+      " ##.##### ##.##### ###.####",
+      "###### ########.###### ",
+      " ###.###",
+      "#######.######## #.########## #.########## #.##########",
+  };
+  std::uint64_t state = 0x6A09E667F3BCC909ULL;
+  auto next = [&state] {
+    state ^= state << 13;
+    state ^= state >> 7;
+    state ^= state << 17;
+    return state;
+  };
+  int made = 0, refused = 0;
+  for (int i = 0; i < 100000; ++i) {
+    const PictureMask mask(masks[i % masks.size()]);
+    const int items = mask.field_count() == 1 ? 2 : mask.field_count();
+    StringSink sink;
+    OutputChannel file = OutputChannel::for_file(sink, "\r\n");
+    FixedLine line;
+    file.set_mask(mask);
+    line.mask(mask);
+    bool undecidable = false;
+    for (int item = 0; item < items; ++item) {
+      // Values from 1E-9 to 1E9 of either sign, a few infinite.
+      const double power = static_cast<double>(next() % 18000) / 1000 - 9;
+      const double value =
+          next() % 1000 == 0 ? HUGE_VAL : (next() % 2 ? -1.0 : 1.0) * std::pow(10.0, power);
+      char text[MAX_FIXED_TEXT];
+      const MaskField& field = mask.field(mask.field_count() == 1 ? 0 : item);
+      undecidable = undecidable || !std::isfinite(value) || !format_fixed(value, field, text);
+      if (std::isfinite(value)) file.write_double(value, Ending::CONTINUE);
+      line.add(value);
+    }
+    file.end_statement();
+    file.write_text("end", Ending::END_LINE);
+    line.text("end\r\n");
+    if (undecidable) {
+      EXPECT_FALSE(line.done()) << i;
+      ++refused;
+    } else if (!line.done() || line.view() != sink.text) {
+      ADD_FAILURE() << '"' << masks[i % masks.size()] << "\" line " << i << ": "
+                    << (line.done() ? std::string(line.view()) : "refused") << " against "
+                    << sink.text;
+      return;
+    } else {
+      ++made;
+    }
+  }
+  EXPECT_GT(made, 10000);
+  EXPECT_GT(refused, 1000);
+}
+
+TEST(FixedLine, RefusesALineLongerThanItsBuffer) {
+  const PictureMask mask("########.###### ");
+  FixedLine line;
+  line.mask(mask);
+  for (std::size_t i = 0; i < FixedLine::CAPACITY / 16; ++i) line.add(1.5);
+  EXPECT_FALSE(line.done());
+}

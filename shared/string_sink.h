@@ -2,6 +2,7 @@
 // text built through the writer's picture masks.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,5 +12,6 @@
 class StringSink : public ByteSink {
  public:
   void put(std::string_view bytes) override { text.append(bytes); }
+  std::size_t quiet_room() const override { return text.max_size() - text.size(); }
   std::string text;
 };
