@@ -203,6 +203,41 @@ bool plain_value(std::string_view text, double& value) {
 
 }  // namespace
 
+bool plain_field_value(std::string_view field, double& value) {
+  // At most 15 characters: fewer than 15 digits and decimals, so that the
+  // limits of plain_value hold without a test.
+  const char* at = field.data();
+  const char* const end = at + field.size();
+  if (field.size() > static_cast<std::size_t>(MAX_PLAIN_FIELD)) return false;
+  while (at < end && *at == ' ') ++at;
+  const bool negative = at < end && *at == '-';
+  if (at < end && (*at == '-' || *at == '+')) ++at;
+  const char* const first = at;
+  const char* point = nullptr;
+  std::uint64_t mantissa = 0;
+  for (; at < end; ++at) {
+    const unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};
+    if (digit < 10) {
+      mantissa = mantissa * 10 + digit;
+    } else if (*at == '.' && !point) {
+      point = at;
+    } else {
+      break;
+    }
+  }
+  const long digits = (at - first) - (point ? 1 : 0);
+  const long decimals = point ? at - point - 1 : 0;
+  while (at < end && *at == ' ') ++at;
+  if (at != end) return false;
+  if (digits == 0) {
+    value = 0;  // no digits: 0, without a sign
+    return true;
+  }
+  value = static_cast<double>(mantissa) / POWERS_OF_TEN[decimals];
+  if (negative) value = -value;
+  return true;
+}
+
 double numeric_value(std::string_view text) {
   double value = 0;
   if (plain_value(text, value)) return value;

@@ -2,6 +2,7 @@
 #include "stvconv.h"
 
 #include <cstddef>
+#include <cstdint>
 
 #include "column.h"
 #include "console.h"
@@ -10,6 +11,7 @@
 #include "files.h"
 #include "julian_date.h"
 #include "numeric_value.h"
+#include "picture_mask.h"
 #include "run_error.h"
 #include "text.h"
 #include "warnings.h"
@@ -21,8 +23,11 @@ constexpr std::string_view MONTH_NAMES[] = {"Jan", "Feb", "Mar", "Apr", "May", "
 constexpr double J2000 = 2451545.0;  // Julian Date of 2000 January 1.5
 // Line 1 of the .ST file carries the Julian Date plus this.
 constexpr double START_EPOCH_OFFSET = 90000000;
-// The last field of a line, which a whole line reaches.
-constexpr Column VELOCITY_Z = {78, 10};
+// The fields of a line; the last, vz, is the one a whole line reaches.
+constexpr Column YEAR = {1, 4}, MONTH = {6, 3}, DAY = {10, 2}, HOUR = {14, 2}, MINUTE = {17, 2},
+                 SECOND = {20, 2};
+constexpr Column POSITION_X = {23, 10}, POSITION_Y = {34, 10}, POSITION_Z = {45, 10};
+constexpr Column VELOCITY_X = {56, 10}, VELOCITY_Y = {67, 10}, VELOCITY_Z = {78, 10};
 constexpr int LINE_COLUMNS = last_column(VELOCITY_Z);
 // The option group of --strict.
 constexpr std::size_t STRICT_GROUP = 0;
@@ -52,25 +57,73 @@ void refuse_other_formats(InputFile& input, const std::string& inputName) {
 
 }  // namespace
 
+namespace {
+
+// The number of a field of a whole line, most often a plain one.
+double whole_line_number(std::string_view line, Column column) {
+  const std::string_view field = line.substr(static_cast<std::size_t>(column.start) - 1,
+                                             static_cast<std::size_t>(column.width));
+  double value = 0;
+  return plain_field_value(field, value) ? value : numeric_value(field);
+}
+
+// The three letters of a month name as one number, for comparing them at once.
+constexpr std::uint32_t letters_of(std::string_view name) {
+  return static_cast<std::uint32_t>(static_cast<unsigned char>(name[0])) |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(name[1])) << 8 |
+         static_cast<std::uint32_t>(static_cast<unsigned char>(name[2])) << 16;
+}
+
+}  // namespace
+
 void decode_line(std::string_view line, StateRecord& record) {
-  record.year = number_at(line, {1, 4});
-  const FixedText<3> monthName(text_at(line, {6, 3}));
+  if (static_cast<int>(line.size()) < LINE_COLUMNS) {
+    decode_line_by_columns(line, record);
+    return;
+  }
+  // A whole line holds every field in full: each is read where it stands,
+  // and a plain field by the one pass that gives numeric_value's double.
+  record.year = whole_line_number(line, YEAR);
+  const std::uint32_t monthName = letters_of(line.substr(MONTH.start - 1));
+  for (int index = 1; index <= 12; ++index) {
+    if (monthName == letters_of(MONTH_NAMES[index - 1])) {
+      record.month = index;
+      break;
+    }
+  }
+  const double day = whole_line_number(line, DAY);
+  const double hour = whole_line_number(line, HOUR);
+  const double minute = whole_line_number(line, MINUTE);
+  const double second = whole_line_number(line, SECOND);
+  record.day = ((hour / HOURS_PER_DAY + day) + minute / MINUTES_PER_DAY) + second / SECONDS_PER_DAY;
+  record.x = whole_line_number(line, POSITION_X) / MILLION_KM;
+  record.y = whole_line_number(line, POSITION_Y) / MILLION_KM;
+  record.z = whole_line_number(line, POSITION_Z) / MILLION_KM;
+  record.vx = whole_line_number(line, VELOCITY_X);
+  record.vy = whole_line_number(line, VELOCITY_Y);
+  record.vz = whole_line_number(line, VELOCITY_Z);
+  record.julianDate = julian_date_since_j2000(record.year, record.month, record.day) + J2000;
+}
+
+void decode_line_by_columns(std::string_view line, StateRecord& record) {
+  record.year = number_at(line, YEAR);
+  const FixedText<3> monthName(text_at(line, MONTH));
   for (int index = 1; index <= 12; ++index) {
     if (equal(monthName, MONTH_NAMES[index - 1])) {
       record.month = index;
       break;
     }
   }
-  const double day = number_at(line, {10, 2});
-  const double hour = number_at(line, {14, 2});
-  const double minute = number_at(line, {17, 2});
-  const double second = number_at(line, {20, 2});
+  const double day = number_at(line, DAY);
+  const double hour = number_at(line, HOUR);
+  const double minute = number_at(line, MINUTE);
+  const double second = number_at(line, SECOND);
   record.day = ((hour / HOURS_PER_DAY + day) + minute / MINUTES_PER_DAY) + second / SECONDS_PER_DAY;
-  record.x = number_at(line, {23, 10}) / MILLION_KM;
-  record.y = number_at(line, {34, 10}) / MILLION_KM;
-  record.z = number_at(line, {45, 10}) / MILLION_KM;
-  record.vx = number_at(line, {56, 10});
-  record.vy = number_at(line, {67, 10});
+  record.x = number_at(line, POSITION_X) / MILLION_KM;
+  record.y = number_at(line, POSITION_Y) / MILLION_KM;
+  record.z = number_at(line, POSITION_Z) / MILLION_KM;
+  record.vx = number_at(line, VELOCITY_X);
+  record.vy = number_at(line, VELOCITY_Y);
   record.vz = number_at(line, VELOCITY_Z);
   record.julianDate = julian_date_since_j2000(record.year, record.month, record.day) + J2000;
 }
@@ -82,6 +135,20 @@ void write_pos_header(OutputChannel& posFile) {
 }
 
 void write_pos_line(OutputChannel& posFile, const StateRecord& record) {
+  // Made whole and put in one piece where the file only keeps it, so that
+  // nothing can fail and the file gets what the statement gives.
+  const PictureMask& mask = pos_body_mask();
+  FixedLine line;
+  line.mask(mask).add(record.julianDate).add(record.x).add(record.y).add(record.z);
+  line.text(posFile.line_end());
+  if (line.done() && posFile.takes_quietly(line.size())) {
+    posFile.write_lines(line.view());
+    return;
+  }
+  write_pos_statement(posFile, record);
+}
+
+void write_pos_statement(OutputChannel& posFile, const StateRecord& record) {
   posFile.set_mask(pos_body_mask());
   posFile.write_double(record.julianDate, Ending::CONTINUE);
   posFile.write_double(record.x, Ending::CONTINUE);
@@ -128,11 +195,10 @@ int run_stvconv(Channels& files, const CommandLine& command) {
   write_pos_header(posFile);
   StateRecord record;
   bool firstRecord = true;
-  std::string line;
   long long lineNumber = 0;
   LineNumbers shortLines;
   while (!input.at_end()) {
-    input.read_line(line);
+    const std::string_view line = input.read_line_view();
     ++lineNumber;
     if (static_cast<int>(line.size()) < LINE_COLUMNS) {
       // A last line that stops before vz: the file was cut short there.

@@ -22,12 +22,21 @@ struct StateRecord {
 /// Decodes one TrackStar line into `record`, whose month carries over when
 /// the line's month name matches none; computes its Julian Date. Every line is
 /// a record: short or empty lines give empty fields, which count as 0.
+/// A line that reaches the last field is read field by field where it
+/// stands, a plain field by one pass: the same record, bit for bit.
 void decode_line(std::string_view line, StateRecord& record);
+/// The same by the general way alone, every field by substring and
+/// numeric_value: what decode_line is held against in the tests.
+void decode_line_by_columns(std::string_view line, StateRecord& record);
 
 /// The three header lines of the .POS file.
 void write_pos_header(OutputChannel& posFile);
-/// One .POS body line: Julian Date, x, y, z through the body mask.
+/// One .POS body line: Julian Date, x, y, z through the body mask. Where
+/// every number has its text by format_fixed and the file only keeps the
+/// line, it is made whole and put in one piece.
 void write_pos_line(OutputChannel& posFile, const StateRecord& record);
+/// The same line by the statement alone, the general way.
+void write_pos_statement(OutputChannel& posFile, const StateRecord& record);
 /// The five lines of the .ST file, from the first record.
 void write_start_state(OutputChannel& stFile, const StateRecord& record,
                        std::string_view baseName);

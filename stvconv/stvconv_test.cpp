@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <variant>
 #include <vector>
@@ -14,6 +18,7 @@
 #include "program.h"
 #include "scripted_console_for_tests.h"
 #include "string_sink.h"
+#include "thrown_error_for_tests.h"
 
 namespace {
 
@@ -94,6 +99,111 @@ TEST(DecodeLine, ShortLineGivesZeroVelocity) {
   EXPECT_EQ(0, record.vx);
   EXPECT_EQ(0, record.vy);
   EXPECT_EQ(0, record.vz);
+}
+
+// A sink that cannot say that it keeps its bytes, so that every .POS line
+// is written by its statement.
+class PlainSink : public ByteSink {
+ public:
+  void put(std::string_view bytes) override { text.append(bytes); }
+  std::string text;
+};
+
+std::uint64_t next_random(std::uint64_t& state) {
+  state ^= state << 13;
+  state ^= state >> 7;
+  state ^= state << 17;
+  return state;
+}
+
+bool same_bits(double a, double b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+TEST(DecodeLine, WholeLinesAgreeWithTheGeneralWay) {
+  // Whole lines in the layout, most fields plain, some with exponents,
+  // letters, commas, tabs, blanks inside or nothing at all, month names in
+  // every case, and lines longer than the layout: every field of the record
+  // is the general way's, bit for bit, the month carried over included.
+  std::uint64_t state = 0x3C6EF372FE94F82BULL;
+  auto next = [&state] { return next_random(state); };
+  const std::string_view odd = " -+.eEdD,\tx0123456789";
+  const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul",
+                                "Aug", "Sep", "Oct", "Nov", "Dec", "MAR", "jun", "Xyz"};
+  auto field = [&](int width, int decimals) {
+    std::string text;
+    if (next() % 8 == 0) {
+      for (int i = 0; i < width; ++i) text += odd[next() % odd.size()];
+      return text;
+    }
+    const double magnitude = std::pow(10.0, static_cast<double>(next() % 6000) / 1000.0 - 1);
+    char number[64];
+    std::snprintf(number, sizeof number, "%*.*f", width, decimals,
+                  next() % 2 ? -magnitude : magnitude);
+    text = number;
+    if (static_cast<int>(text.size()) > width) text = text.substr(text.size() - width);
+    return text;
+  };
+  StateRecord fast, general;
+  for (int i = 0; i < 100000; ++i) {
+    char date[32];
+    std::snprintf(date, sizeof date, "%04d %s %02d  %02d:%02d:%02d",
+                  static_cast<int>(next() % 3000), months[next() % 15],
+                  static_cast<int>(next() % 32), static_cast<int>(next() % 25),
+                  static_cast<int>(next() % 60), static_cast<int>(next() % 60));
+    std::string line = date;
+    if (next() % 16 == 0) line[next() % line.size()] = odd[next() % odd.size()];
+    for (int f = 0; f < 6; ++f) {
+      line += ' ';
+      line += field(10, f < 3 ? 2 : 6);
+    }
+    if (next() % 8 == 0) line += ".75 and more";
+    // A field beyond the double range fails, the same way on both.
+    const int fastError = thrown_error_number([&] { decode_line(line, fast); });
+    const int generalError = thrown_error_number([&] { decode_line_by_columns(line, general); });
+    if (fastError != generalError) {
+      ADD_FAILURE() << '"' << line << "\": error " << fastError << " against " << generalError;
+      return;
+    }
+    const double fastFields[] = {fast.year, fast.month, fast.day, fast.x, fast.y,
+                                 fast.z,    fast.vx,    fast.vy,  fast.vz, fast.julianDate};
+    const double generalFields[] = {general.year, general.month, general.day, general.x,
+                                    general.y,    general.z,     general.vx,  general.vy,
+                                    general.vz,   general.julianDate};
+    for (int f = 0; f < 10; ++f) {
+      if (!same_bits(fastFields[f], generalFields[f])) {
+        ADD_FAILURE() << '"' << line << "\": field " << f << ": " << fastFields[f]
+                      << " against " << generalFields[f];
+        return;
+      }
+    }
+  }
+}
+
+TEST(PosFile, LinesMadeWholeAreTheStatementsLines) {
+  // Records with positions in and beyond their fields and dates beyond
+  // theirs, some below the exact range: each .POS line as the statement
+  // writes it.
+  std::uint64_t state = 0x510E527FADE682D1ULL;
+  auto next = [&state] { return next_random(state); };
+  auto position = [&] {
+    const double magnitude = std::pow(10.0, static_cast<double>(next() % 14000) / 1000.0 - 12);
+    return next() % 2 ? -magnitude : magnitude;
+  };
+  StringSink quiet;
+  PlainSink plain;
+  OutputChannel atOnce = OutputChannel::for_file(quiet, "\r\n");
+  OutputChannel byStatement = OutputChannel::for_file(plain, "\r\n");
+  for (int i = 0; i < 100000; ++i) {
+    StateRecord record;
+    record.julianDate = next() % 64 == 0 ? 1e8 + position() : 2400000.0 + position() * 1e5;
+    record.x = position();
+    record.y = position();
+    record.z = position();
+    write_pos_line(atOnce, record);
+    write_pos_statement(byStatement, record);
+  }
+  EXPECT_EQ(plain.text, quiet.text);
 }
 
 TEST(PosFile, HeaderBodyAndEnd) {
@@ -208,6 +318,34 @@ TEST(Run, WriteFailureAtEveryByteIsDiskFull) {
                                                              : "out.ST";
     EXPECT_EQ(std::string("stvconv: cannot write '") + full + "': disk full\n", result.err);
     EXPECT_EQ(0, system.openOutputs);
+  }
+}
+
+TEST(Run, WriteFailureInALongFileKeepsWhatFits) {
+  // A .POS file of several blocks, its lines made whole between the blocks'
+  // writes: the disk full at and around each block leaves the first bytes of
+  // both files, as many as there was space for.
+  std::string input;
+  for (int i = 0; i < 3000; ++i) input += WORKED_INPUT;
+  FakeFileSystem whole;
+  whole.files["in.txt"] = input;
+  ASSERT_EQ(0, run_stvconv_over(whole, "in.txt\nout\n").status);
+  const std::string pos = whole.files["out.POS"];
+  const std::string st = whole.files["out.ST"];
+  ASSERT_GT(pos.size(), 2u * 65536);
+  for (long long block = 65536; block < static_cast<long long>(pos.size()); block += 65536) {
+    for (long long space = block - 3; space <= block + 3 + 41; space += 1) {
+      SCOPED_TRACE(testing::Message() << space << " bytes of space");
+      FakeFileSystem system;
+      system.files["in.txt"] = input;
+      system.spaceLeft = space;
+      EXPECT_EQ(255, run_stvconv_over(system, "in.txt\nout\n").status);
+      const std::string& posPart = system.files["out.POS"];
+      const std::string& stPart = system.files["out.ST"];
+      EXPECT_EQ(static_cast<std::size_t>(space), posPart.size() + stPart.size());
+      EXPECT_EQ(pos.substr(0, posPart.size()), posPart);
+      EXPECT_EQ(st.substr(0, stPart.size()), stPart);
+    }
   }
 }
 
