@@ -7,8 +7,9 @@
 # runs (ours, then the reference, taken in turn), the median of their ratios
 # and the peak memory of both.
 # obsconvt writes its lines on a second thread while it decodes, and sorts
-# on two; under taskset -c 0 the whole benchmark runs on one processor, which
-# gives the one-thread figure.
+# on two, when it may use two processors: the pairs are taken on all
+# processors, on two and on one (taskset), or on the sets BENCH_CORES names
+# ("all", or a number of processors), each set's figures given apart.
 # Usage: bench/obsconvt.sh [observations] [runs] [path to obsconvt]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -29,16 +30,21 @@ mkdir keep.TP2
 rmdir keep.TP2
 mv keep.TMP reference.TMP
 
-for ((i = 0; i < runs; i++)); do
-  measure ours "$program" big.neo big --discard --tt
-  measure sort env LC_ALL=C sort -s -k1.2 --parallel=1 reference.TMP -o sorted.txt
+for cpus in "${core_sets[@]}"; do
+  for ((i = 0; i < runs; i++)); do
+    measure_on "$cpus" "ours.$cpus" "$program" big.neo big --discard --tt
+    measure_on "$cpus" "sort.$cpus" env LC_ALL=C sort -s -k1.2 --parallel=1 reference.TMP -o sorted.txt
+  done
 done
 tmpBytes=$(wc -c < reference.TMP)
 echo "observations: $count  .POS lines: $(wc -l < big.POS)  .TMP: $((tmpBytes / 1024)) KB"
-report ours "obsconvt"
-report sort "sort reference"
-ratio ours sort "obsconvt/sort"
-awk -v kb="$(median_of ours kb)" -v tmp="$tmpBytes" 'BEGIN {
+for cpus in "${core_sets[@]}"; do
+  echo "--- $(cores_label "$cpus") ---"
+  report "ours.$cpus" "obsconvt"
+  report "sort.$cpus" "sort reference"
+  ratio "ours.$cpus" "sort.$cpus" "obsconvt/sort"
+done
+awk -v kb="$(median_of "ours.${core_sets[0]}" kb)" -v tmp="$tmpBytes" 'BEGIN {
   bound = (1.3 * tmp + 8 * 1048576) / 1024
   printf "peak memory: %.2f of the .TMP size, %s the bound of 1.3 times it plus 8 MB (%d KB)\n",
          kb * 1024 / tmp, kb <= bound ? "within" : "BEYOND", bound }'

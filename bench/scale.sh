@@ -9,12 +9,12 @@ runs=${1:-5}
 build=${2:-build/native}
 
 seconds_of() { awk -v label="$1" '$1 == label ":" { print $2 }'; }
-ratio_of() { awk '/^time ratio/ { print $NF }' | paste -sd' '; }
+ratio_of() { awk '/^time ratio/ { sub(/.*: /, ""); print $1 }' | paste -sd' '; }
 
 # row PROGRAM ITEMS: the figures of PROGRAM's benchmark at ITEMS items.
 row() {
   local out ours ref
-  out=$(bash "bench/$1.sh" "$2" "$runs" "$build/$1/$1")
+  out=$(BENCH_CORES=all bash "bench/$1.sh" "$2" "$runs" "$build/$1/$1")
   ours=$(seconds_of "$1" <<< "$out")
   ref=$(awk '/reference:/ { print $3 }' <<< "$out")
   printf "%-9s %8d %10s %10s %12.0f   %s\n" "$1" "$2" "$ours" "$ref" \

@@ -5,7 +5,9 @@
 # printing the same four numbers a line (the Julian Date from the calendar
 # date, the three positions in millions of km, as fixed-point numbers), and a
 # plain cp of the input. Prints the medians of paired runs (ours and the
-# references taken in turn), the medians of the ratios and the peak memory.
+# references taken in turn), the medians of the ratios with their spread and
+# the peak memory, on all processors, on two and on one (taskset), or on the
+# sets BENCH_CORES names ("all", or a number of processors).
 # Usage: bench/stvconv.sh [lines] [runs] [path to stvconv]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,14 +32,19 @@ BEGIN { split("Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec", names, " ")
 EOF
 
 cd "$work"
-for ((i = 0; i < runs; i++)); do
-  measure ours "$program" big.txt big
-  measure awk sh -c "\"$awk\" -f reference.awk big.txt > reference.POS"
-  measure cp cp big.txt copy.txt
+for cpus in "${core_sets[@]}"; do
+  for ((i = 0; i < runs; i++)); do
+    measure_on "$cpus" "ours.$cpus" "$program" big.txt big
+    measure_on "$cpus" "awk.$cpus" sh -c "\"$awk\" -f reference.awk big.txt > reference.POS"
+    measure_on "$cpus" "cp.$cpus" cp big.txt copy.txt
+  done
 done
 echo "lines: $lines  .POS lines: $(wc -l < big.POS)  input: $(($(wc -c < big.txt) / 1024)) KB"
-report ours "stvconv"
-report awk "$(basename "$awk") reference"
-report cp "cp of the input"
-ratio ours awk "stvconv/$(basename "$awk")"
-ratio ours cp "stvconv/cp"
+for cpus in "${core_sets[@]}"; do
+  echo "--- $(cores_label "$cpus") ---"
+  report "ours.$cpus" "stvconv"
+  report "awk.$cpus" "$(basename "$awk") reference"
+  report "cp.$cpus" "cp of the input"
+  ratio "ours.$cpus" "awk.$cpus" "stvconv/$(basename "$awk")"
+  ratio "ours.$cpus" "cp.$cpus" "stvconv/cp"
+done
