@@ -1,6 +1,7 @@
 // A field of a line in fixed columns: where it stands, its text and its number.
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 #include "numeric_value.h"
@@ -18,7 +19,12 @@ constexpr int last_column(Column column) { return column.start + column.width - 
 /// The field's text: empty when the line ends before the field, cut short when
 /// it ends inside it.
 inline std::string_view text_at(std::string_view line, Column column) {
-  return substring(line, column.start, column.width);
+  // substring's own rule, without a call for a field that can be taken; it
+  // throws for one that cannot.
+  if (column.start < 1 || column.width < 0) return substring(line, column.start, column.width);
+  const auto first = static_cast<std::size_t>(column.start) - 1;
+  return first < line.size() ? line.substr(first, static_cast<std::size_t>(column.width))
+                             : std::string_view();
 }
 
 /// The number the field holds, by numeric_value: 0 for an empty or missing
