@@ -4,9 +4,11 @@
 #include "numeric_value.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <system_error>
 
 #include "run_error.h"
@@ -159,6 +161,30 @@ void check_type_character(char next, bool negative, double value, const Mantissa
   }
 }
 
+// Takes the run of digits from `at` into `mantissa` (which wraps beyond 19
+// digits) and returns its end. Four digits at a time while four bytes are
+// left and all are digits, told apart at once: bytes XOR "0" are below 10
+// exactly for the digits, and each byte's test (low seven bits plus 118,
+// or the byte itself, reaching 128) carries into no other byte. Their value
+// goes by pairs: 10 * d0 + d1 and 10 * d2 + d3 in two bytes, then 100 times
+// the first pair plus the second.
+const char* take_digits(const char* at, const char* end, std::uint64_t& mantissa) {
+  static_assert(std::endian::native == std::endian::little, "the first digit is the lowest byte");
+  std::uint64_t m = mantissa;
+  while (end - at >= 4) {
+    std::uint32_t word = 0;
+    std::memcpy(&word, at, 4);
+    const std::uint32_t digits = word ^ 0x30303030u;
+    if ((((digits & 0x7F7F7F7Fu) + 0x76767676u) | digits) & 0x80808080u) break;
+    const std::uint32_t pairs = (digits * 10 + (digits >> 8)) & 0x00FF00FFu;
+    m = m * 10000 + (pairs & 0xFF) * 100 + (pairs >> 16);
+    at += 4;
+  }
+  for (; at < end && is_digit(*at); ++at) m = m * 10 + static_cast<unsigned>(*at - '0');
+  mantissa = m;
+  return at;
+}
+
 // The value of a plain decimal text, the common case, in one pass: blanks,
 // an optional sign, digits with at most one point, blanks, and no more
 // digits than the exact division below takes. It is exact for the same
@@ -176,15 +202,12 @@ bool plain_value(std::string_view text, double& value) {
   // more than 19 could wrap it, and they are the scan's.
   const char* start = at;
   std::uint64_t mantissa = 0;
-  for (; at < end && is_digit(*at); ++at)
-    mantissa = mantissa * 10 + static_cast<unsigned>(*at - '0');
+  at = take_digits(at, end, mantissa);
   long digits = at - start;
   long decimals = 0;
   if (at < end && *at == '.') {
     start = ++at;
-    for (; at < end && is_digit(*at); ++at) {
-      mantissa = mantissa * 10 + static_cast<unsigned>(*at - '0');
-    }
+    at = take_digits(at, end, mantissa);
     decimals = at - start;
     digits += decimals;
   }
@@ -202,41 +225,6 @@ bool plain_value(std::string_view text, double& value) {
 }
 
 }  // namespace
-
-bool plain_field_value(std::string_view field, double& value) {
-  // At most 15 characters: fewer than 15 digits and decimals, so that the
-  // limits of plain_value hold without a test.
-  const char* at = field.data();
-  const char* const end = at + field.size();
-  if (field.size() > static_cast<std::size_t>(MAX_PLAIN_FIELD)) return false;
-  while (at < end && *at == ' ') ++at;
-  const bool negative = at < end && *at == '-';
-  if (at < end && (*at == '-' || *at == '+')) ++at;
-  const char* const first = at;
-  const char* point = nullptr;
-  std::uint64_t mantissa = 0;
-  for (; at < end; ++at) {
-    const unsigned digit = static_cast<unsigned char>(*at) - unsigned{'0'};
-    if (digit < 10) {
-      mantissa = mantissa * 10 + digit;
-    } else if (*at == '.' && !point) {
-      point = at;
-    } else {
-      break;
-    }
-  }
-  const long digits = (at - first) - (point ? 1 : 0);
-  const long decimals = point ? at - point - 1 : 0;
-  while (at < end && *at == ' ') ++at;
-  if (at != end) return false;
-  if (digits == 0) {
-    value = 0;  // no digits: 0, without a sign
-    return true;
-  }
-  value = static_cast<double>(mantissa) / POWERS_OF_TEN[decimals];
-  if (negative) value = -value;
-  return true;
-}
 
 double numeric_value(std::string_view text) {
   double value = 0;

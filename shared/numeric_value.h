@@ -15,11 +15,3 @@ double numeric_value(std::string_view text);
 /// takes for every text that is not a plain decimal number.
 double numeric_value_by_scan(std::string_view text);
 
-/// The most characters plain_field_value takes.
-constexpr int MAX_PLAIN_FIELD = 15;
-/// The value of a field of at most MAX_PLAIN_FIELD characters that holds a
-/// plain decimal number (blanks, an optional sign, digits with at most one
-/// point, blanks), in one pass: what numeric_value gives it, bit for bit,
-/// since it takes the same mantissa and the same division by a power of
-/// ten. False for any other text, and for a longer one: numeric_value's.
-bool plain_field_value(std::string_view field, double& value);

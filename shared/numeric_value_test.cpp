@@ -168,61 +168,6 @@ TEST(NumericValue, PlainTextsAgreeWithTheGeneralScan) {
   }
 }
 
-TEST(NumericValue, PlainFieldsAgreeWithTheGeneralScan) {
-  // Fixed fields of 1 to 15 characters built of the characters a field of a
-  // state-vector line holds, and a few others: where plain_field_value
-  // decides, it is the general scan's double, bit for bit; it decides every
-  // field of the plain form.
-  const std::string_view characters = "0123456789          ..--+ExD,\t";
-  std::uint64_t state = 0xBB67AE8584CAA73BULL;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
-  std::vector<std::string> fields = {"", " ", "-", "+.", "  -24883.45", " -6778.1370",
-                                     "   1816.17", "-0.00", "00", "9999999999.99999",
-                                     "123456789012345"};
-  for (int i = 0; i < 100000; ++i) {
-    const int width = 1 + static_cast<int>(next() % 15);
-    std::string field;
-    if (next() % 2) {
-      // The plain form: blanks, a sign, digits with a point, blanks.
-      const int digits = static_cast<int>(next() % (width + 1));
-      const int blanks = width - digits;
-      field.append(next() % (blanks + 1), ' ');
-      if (next() % 3 == 0) field += next() % 2 ? '-' : '+';
-      const int point = static_cast<int>(next() % (digits + 2)) - 1;
-      for (int j = 0; j < digits; ++j) {
-        if (j == point) field += '.';
-        field += static_cast<char>('0' + next() % 10);
-      }
-      field.resize(static_cast<std::size_t>(width), ' ');
-    } else {
-      for (int j = 0; j < width; ++j) field += characters[next() % characters.size()];
-    }
-    fields.push_back(field);
-  }
-  int decided = 0;
-  for (const std::string& field : fields) {
-    double fast = 0;
-    if (!plain_field_value(field, fast)) continue;
-    ++decided;
-    const double general = numeric_value_by_scan(field);
-    if (std::bit_cast<std::uint64_t>(fast) != std::bit_cast<std::uint64_t>(general)) {
-      ADD_FAILURE() << '"' << field << "\": " << fast << " against " << general;
-      break;
-    }
-  }
-  EXPECT_GT(decided, 50000);
-  double value = 0;
-  EXPECT_FALSE(plain_field_value("1234567890123456", value));  // longer than a field
-  EXPECT_FALSE(plain_field_value("1E5", value));
-  EXPECT_FALSE(plain_field_value("1.2.3", value));
-  EXPECT_FALSE(plain_field_value("- 5", value));
-}
-
 TEST(NumericValue, Failures) {
   struct Row {
     const char* text;

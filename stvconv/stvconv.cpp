@@ -59,12 +59,10 @@ void refuse_other_formats(InputFile& input, const std::string& inputName) {
 
 namespace {
 
-// The number of a field of a whole line, most often a plain one.
+// The number of a field of a whole line, which holds it in full.
 double whole_line_number(std::string_view line, Column column) {
-  const std::string_view field = line.substr(static_cast<std::size_t>(column.start) - 1,
-                                             static_cast<std::size_t>(column.width));
-  double value = 0;
-  return plain_field_value(field, value) ? value : numeric_value(field);
+  return numeric_value(line.substr(static_cast<std::size_t>(column.start) - 1,
+                                   static_cast<std::size_t>(column.width)));
 }
 
 // The three letters of a month name as one number, for comparing them at once.
@@ -81,8 +79,7 @@ void decode_line(std::string_view line, StateRecord& record) {
     decode_line_by_columns(line, record);
     return;
   }
-  // A whole line holds every field in full: each is read where it stands,
-  // and a plain field by the one pass that gives numeric_value's double.
+  // A whole line holds every field in full: each is read where it stands.
   record.year = whole_line_number(line, YEAR);
   const std::uint32_t monthName = letters_of(line.substr(MONTH.start - 1));
   for (int index = 1; index <= 12; ++index) {

@@ -23,7 +23,8 @@ struct StateRecord {
 /// the line's month name matches none; computes its Julian Date. Every line is
 /// a record: short or empty lines give empty fields, which count as 0.
 /// A line that reaches the last field is read field by field where it
-/// stands, a plain field by one pass: the same record, bit for bit.
+/// stands, with the month name compared at once: the same record, bit for
+/// bit.
 void decode_line(std::string_view line, StateRecord& record);
 /// The same by the general way alone, every field by substring and
 /// numeric_value: what decode_line is held against in the tests.
