@@ -30,7 +30,7 @@
 /// a failure of theirs, which came first, is thrown instead.
 class ObservationWriter {
  public:
-  static constexpr std::size_t BATCH_SIZE = 1024;
+  static constexpr std::size_t BATCH_SIZE = 8192;
 
   ObservationWriter(const ObservatoryTable& observatories, OutputChannel& tmp,
                     OutputChannel& residuals, std::size_t batchSize = BATCH_SIZE,
