@@ -147,7 +147,9 @@ TEST(DecodeLine, WholeLinesAgreeWithTheGeneralWay) {
   StateRecord fast, general;
   for (int i = 0; i < 100000; ++i) {
     char date[32];
-    std::snprintf(date, sizeof date, "%04d %s %02d  %02d:%02d:%02d",
+    // Date fields with leading zeros or with blanks.
+    std::snprintf(date, sizeof date,
+                  next() % 4 == 0 ? "%4d %s %2d  %2d:%2d:%2d" : "%04d %s %02d  %02d:%02d:%02d",
                   static_cast<int>(next() % 3000), months[next() % 15],
                   static_cast<int>(next() % 32), static_cast<int>(next() % 25),
                   static_cast<int>(next() % 60), static_cast<int>(next() % 60));
