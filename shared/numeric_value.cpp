@@ -186,12 +186,14 @@ const char* take_digits(const char* at, const char* end, std::uint64_t& mantissa
 }
 
 // The value of a plain decimal text, the common case, in one pass: blanks,
-// an optional sign, digits with at most one point, blanks, and no more
-// digits than the exact division below takes. It is exact for the same
-// reason as exact_value: a mantissa below 10^15 and a power of ten up to
-// 10^22 are both exact doubles, so the one division rounds correctly. It
-// gives what the general scan gives for such a text; false for any other
-// text, left to that scan.
+// an optional sign, digits with at most one point, an optional exponent
+// (E or D, either case, a sign and up to four digits) right after them,
+// blanks, and no more digits than the exact step below takes. It is exact
+// for the same reason as exact_value, and takes the same step: a mantissa
+// below 10^15 and a power of ten up to 10^22 are both exact doubles, so the
+// one multiplication or division rounds correctly. It gives what the
+// general scan gives for such a text; false for any other text, left to
+// that scan.
 bool plain_value(std::string_view text, double& value) {
   const char* at = text.data();
   const char* const end = at + text.size();
@@ -204,22 +206,35 @@ bool plain_value(std::string_view text, double& value) {
   std::uint64_t mantissa = 0;
   at = take_digits(at, end, mantissa);
   long digits = at - start;
-  long decimals = 0;
+  long power = 0;
   if (at < end && *at == '.') {
     start = ++at;
     at = take_digits(at, end, mantissa);
-    decimals = at - start;
-    digits += decimals;
+    power = -(at - start);
+    digits -= power;
+  }
+  if (at < end && ((*at | 0x20) == 'e' || (*at | 0x20) == 'd')) {
+    ++at;
+    const bool negativeExponent = at < end && *at == '-';
+    if (at < end && (*at == '-' || *at == '+')) ++at;
+    start = at;
+    long exponent = 0;
+    for (; at < end && is_digit(*at) && at - start < 4; ++at) exponent = exponent * 10 + (*at - '0');
+    // A letter without digits, or without a number before it, is the scan's.
+    if (at == start || digits == 0) return false;
+    power += negativeExponent ? -exponent : exponent;
   }
   while (at < end && *at == ' ') ++at;
-  if (at != end || digits > MAX_SIGNIFICANT || mantissa >= EXACT_LIMIT || decimals > EXACT_POWER) {
+  if (at != end || digits > MAX_SIGNIFICANT || mantissa >= EXACT_LIMIT || power < -EXACT_POWER ||
+      power > EXACT_POWER) {
     return false;
   }
   if (digits == 0) {
     value = 0;  // no digits: 0, without a sign
     return true;
   }
-  value = static_cast<double>(mantissa) / POWERS_OF_TEN[decimals];
+  value = power >= 0 ? static_cast<double>(mantissa) * POWERS_OF_TEN[power]
+                     : static_cast<double>(mantissa) / POWERS_OF_TEN[-power];
   if (negative) value = -value;
   return true;
 }
@@ -227,6 +242,20 @@ bool plain_value(std::string_view text, double& value) {
 }  // namespace
 
 double numeric_value(std::string_view text) {
+  // The commonest fields of all, dates and angles in two columns and years
+  // in four, most often hold digits alone: their whole number, which is
+  // what the plain path makes of them, without its steps.
+  const char* const at = text.data();
+  if (text.size() == 2) {
+    const unsigned tens = static_cast<unsigned char>(at[0]) - unsigned{'0'};
+    const unsigned units = static_cast<unsigned char>(at[1]) - unsigned{'0'};
+    if (units < 10 && (tens < 10 || at[0] == ' ')) {
+      return static_cast<double>((tens < 10 ? tens * 10 : 0) + units);
+    }
+  } else if (text.size() == 4) {
+    std::uint64_t year = 0;
+    if (take_digits(at, at + 4, year) == at + 4) return static_cast<double>(year);
+  }
   double value = 0;
   if (plain_value(text, value)) return value;
   return numeric_value_by_scan(text);

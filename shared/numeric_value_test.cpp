@@ -138,6 +138,9 @@ TEST(NumericValue, PlainTextsAgreeWithTheGeneralScan) {
       "0.0000000000000000000001",   // 22 decimals
       "0.00000000000000000000001",  // 23: the general scan
       "000000000000000000000000000001.5", "-9.99999999999999", "1 2", "5%", "1E3",
+      "07", " 7", "7 ", "-5", "+5", "  ", ".5", "5.", "1893", " 893", "18.3", "-893", "18 3",
+      "1.493E-01", "1.000E-06", " 1.5d+3 ", "1E", "1E+", "-0E5", "E5", ".E5", "1.5E 3", "1E22",
+      "1E23", "1.5e-22", "9E-23", "1E00005", "1E0000",
   };
   std::uint64_t state = 0x853C49E6748FEA9BULL;
   auto next = [&state] {
@@ -155,12 +158,25 @@ TEST(NumericValue, PlainTextsAgreeWithTheGeneralScan) {
       if (j == point) text += '.';
       text += static_cast<char>('0' + (j == 0 && next() % 4 == 0 ? 0 : next() % 10));
     }
+    if (next() % 4 == 0) {
+      // An exponent, of any case and either letter, perhaps without digits.
+      text += "EeDd"[next() % 4];
+      if (next() % 2) text += next() % 2 ? '-' : '+';
+      text += std::to_string(next() % (next() % 2 ? 30 : 100000));
+      if (next() % 16 == 0) text.pop_back();
+    }
     text.append(next() % 3, ' ');
     texts.push_back(text);
   }
   for (const std::string& text : texts) {
-    const double fast = numeric_value(text);
-    const double general = numeric_value_by_scan(text);
+    // A value beyond the range fails on both ways alike.
+    double fast = 0, general = 0;
+    const int fastError = thrown_error_number([&] { fast = numeric_value(text); });
+    const int generalError = thrown_error_number([&] { general = numeric_value_by_scan(text); });
+    if (fastError != generalError) {
+      ADD_FAILURE() << '"' << text << "\": error " << fastError << " against " << generalError;
+      break;
+    }
     if (std::bit_cast<std::uint64_t>(fast) != std::bit_cast<std::uint64_t>(general)) {
       ADD_FAILURE() << '"' << text << "\": " << fast << " against " << general;
       break;

@@ -66,33 +66,6 @@ double whole_line_number(std::string_view line, Column column) {
                                    static_cast<std::size_t>(column.width)));
 }
 
-unsigned digit_of(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
-
-// The same for a two-column date field, most often two digits or a blank
-// and a digit: a whole number below 100, which is what numeric_value makes
-// of them, exactly.
-double two_digit_number(std::string_view line, Column column) {
-  const char* field = line.data() + column.start - 1;
-  const unsigned tens = digit_of(field[0]);
-  const unsigned units = digit_of(field[1]);
-  if (units < 10 && (tens < 10 || field[0] == ' ')) {
-    return static_cast<double>((tens < 10 ? tens * 10 : 0) + units);
-  }
-  return whole_line_number(line, column);
-}
-
-// The same for the four-column year, most often four digits.
-double four_digit_number(std::string_view line, Column column) {
-  const char* field = line.data() + column.start - 1;
-  unsigned value = 0;
-  for (int i = 0; i < 4; ++i) {
-    const unsigned digit = digit_of(field[i]);
-    if (digit >= 10) return whole_line_number(line, column);
-    value = value * 10 + digit;
-  }
-  return static_cast<double>(value);
-}
-
 // The three letters of a month name as one number, for comparing them at once.
 constexpr std::uint32_t letters_of(std::string_view name) {
   return static_cast<std::uint32_t>(static_cast<unsigned char>(name[0])) |
@@ -108,7 +81,7 @@ void decode_line(std::string_view line, StateRecord& record) {
     return;
   }
   // A whole line holds every field in full: each is read where it stands.
-  record.year = four_digit_number(line, YEAR);
+  record.year = whole_line_number(line, YEAR);
   const std::uint32_t monthName = letters_of(line.substr(MONTH.start - 1));
   for (int index = 1; index <= 12; ++index) {
     if (monthName == letters_of(MONTH_NAMES[index - 1])) {
@@ -116,10 +89,10 @@ void decode_line(std::string_view line, StateRecord& record) {
       break;
     }
   }
-  const double day = two_digit_number(line, DAY);
-  const double hour = two_digit_number(line, HOUR);
-  const double minute = two_digit_number(line, MINUTE);
-  const double second = two_digit_number(line, SECOND);
+  const double day = whole_line_number(line, DAY);
+  const double hour = whole_line_number(line, HOUR);
+  const double minute = whole_line_number(line, MINUTE);
+  const double second = whole_line_number(line, SECOND);
   record.day = ((hour / HOURS_PER_DAY + day) + minute / MINUTES_PER_DAY) + second / SECONDS_PER_DAY;
   record.x = whole_line_number(line, POSITION_X) / MILLION_KM;
   record.y = whole_line_number(line, POSITION_Y) / MILLION_KM;
