@@ -130,7 +130,12 @@ bool ObservationLines::write_optical_at_once(const OpticalRecord& record, double
                                              OutputChannel& tmp, OutputChannel& residuals) {
   const Masks& m = masks();
   FixedLine tmpLine;
-  tmpLine.mask(m.jd).add(record.jd).mask(m.ra).add(record.ra).mask(m.dec).add(record.dec);
+  tmpLine.mask(m.jd).add(record.jd);
+  // The residual line writes the date into a field of the same shape: its
+  // text, once it is made, is taken over.
+  const std::string_view jdText = tmpLine.done() ? tmpLine.last_field() : std::string_view();
+  const bool sameDateField = tmpLine.done() && m.jd.field(0) == m.residualNumber.field(1);
+  tmpLine.mask(m.ra).add(record.ra).mask(m.dec).add(record.dec);
   tmpLine.mask(m.quality).add(quality);
   if (record.ownSite) {
     tmpLine.mask(m.sites).add(record.site.site1).add(record.site.site2).add(record.site.site3);
@@ -139,7 +144,12 @@ bool ObservationLines::write_optical_at_once(const OpticalRecord& record, double
   }
   tmpLine.text(tmp.line_end());
   FixedLine residualLine;
-  residualLine.mask(m.residualNumber).add(record.number).add(record.jd);
+  residualLine.mask(m.residualNumber).add(record.number);
+  if (sameDateField) {
+    residualLine.add_text_of_field(jdText);
+  } else {
+    residualLine.add(record.jd);
+  }
   residualLine.mask(m.residual).add(record.raResidual).add(record.decResidual);
   residualLine.text(residuals.line_end());
   if (!tmpLine.done() || !residualLine.done() || !tmp.takes_quietly(tmpLine.size()) ||

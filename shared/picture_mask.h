@@ -15,6 +15,7 @@ struct MaskField {
   bool hasPoint = false;
   int decimals = 0;
   bool plusSign = false;
+  bool operator==(const MaskField&) const = default;
 };
 
 /// A parsed picture mask such as "###.####### ": literal texts and "#" fields.
@@ -79,11 +80,36 @@ class FixedLine {
       return *this;
     }
     at_ += before.copy(at_, before.size());
+    field_ = at_;
     at_ = format_fixed(value, mask_->field(cursor_), at_);
     if (!at_) return *this;
+    fieldEnd_ = at_;
     at_ += after.copy(at_, after.size());
     cursor_ = cursor_ + 1 == mask_->field_count() ? 0 : cursor_ + 1;
     return *this;
+  }
+  /// The field at the cursor filled with `fieldText`, the text of a number
+  /// in a field of the same shape taken from a line (last_field()): what
+  /// add of that number writes, without working it out again.
+  FixedLine& add_text_of_field(std::string_view fieldText) {
+    if (!at_) return *this;
+    const std::string_view before = cursor_ == 0 ? mask_->literal(0) : std::string_view();
+    const std::string_view after = mask_->literal(cursor_ + 1);
+    if (before.size() + fieldText.size() + after.size() > room()) {
+      at_ = nullptr;
+      return *this;
+    }
+    at_ += before.copy(at_, before.size());
+    field_ = at_;
+    at_ += fieldText.copy(at_, fieldText.size());
+    fieldEnd_ = at_;
+    at_ += after.copy(at_, after.size());
+    cursor_ = cursor_ + 1 == mask_->field_count() ? 0 : cursor_ + 1;
+    return *this;
+  }
+  /// The text of the field last filled; only when done().
+  std::string_view last_field() const {
+    return std::string_view(field_, static_cast<std::size_t>(fieldEnd_ - field_));
   }
   FixedLine& text(std::string_view bytes) {
     if (at_ && bytes.size() <= room()) {
@@ -108,6 +134,8 @@ class FixedLine {
 
   char bytes_[CAPACITY];
   char* at_ = bytes_;
+  const char* field_ = bytes_;
+  const char* fieldEnd_ = bytes_;
   const PictureMask* mask_ = nullptr;
   int cursor_ = 0;
 };
