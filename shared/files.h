@@ -40,6 +40,10 @@ class Channels {
   /// as it is and refused with 75. Throws 52, 55, 76, 75, 67 or 61.
   OutputChannel& open_output(int channel, const std::string& name,
                              CodePlace where = CodePlace::here());
+  /// Closes the file open on `channel`, if any; written data reaches the file
+  /// system. Throws 52 for a channel outside 1 to 3, and 61 when the system
+  /// reports lost data (a full disk).
+  void close(int channel, CodePlace where = CodePlace::here());
   /// Closes every open file; written data reaches the file system. Every file
   /// is closed even when one fails; then the first failure is thrown (61 for
   /// a full disk).
