@@ -2,9 +2,9 @@
 """Converts TrackStar files with LF line ends and checks the refusal of other formats.
 
 A TrackStar file with LF line ends must give the .POS and .ST files of the same file with CR LF
-line ends, every line a record. An observation export or a JPL Horizons table must be refused
-with one line on standard error, the run-time error report and exit status 255, before either
-output file is created or emptied.
+line ends, every line a record. An observation export must be refused with one line on standard
+error, the run-time error report and exit status 255, before either output file is created or
+emptied. (JPL Horizons tables are converted or refused by their header: horizons_test.py.)
 
 Usage: formats_test.py --suite examples/suite --formats tests/testdata/formats [--windows] PROGRAM...
 """
@@ -66,9 +66,6 @@ def check_lf_files(program, folder, suite, formats, problems):
 def check_refusals(program, folder, formats, windows, problems):
     samples = [(os.path.join("rwo", name), "an observation export")
                for name in sorted(os.listdir(os.path.join(formats, "rwo")))]
-    samples += [(os.path.join("vectors", name), "a JPL Horizons table")
-                for name in sorted(os.listdir(os.path.join(formats, "vectors")))
-                if name.startswith("horizons-")]
     line_end = b"\r\n" if windows else b"\n"
     for sample, kind in samples:
         name = os.path.basename(sample)

@@ -1,11 +1,18 @@
 // The rotations checked against ERFA (Linux builds only: ERFA is not in the
-// Windows build).
+// Windows build), and the synthetic Horizons table against the TrackStar file
+// made back from it, turned to the mean equator of date by ERFA.
 #include <erfa.h>
 #include <erfam.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
 
 #include "frame_rotation.h"
+#include "horizons_table.h"
+#include "input_file.h"
 
 namespace {
 
@@ -40,7 +47,7 @@ ErfaMatrices erfa_matrices(double jd) {
 }
 
 // Dates from 1800 to 2100, J2000.0 and the synthetic flyby's first epoch.
-constexpr double DATES[] = {2378496.5, 2415020.5, 2433282.5, 2451545.0,
+constexpr double DATES[] = {2378496.5,    2415020.5, 2433282.5, 2451545.0,
                             2456338.3125, 2469807.5, 2488070.0};
 
 TEST(FrameRotationAgainstErfa, BiasAndPrecessionMatrices) {
@@ -58,6 +65,58 @@ TEST(FrameRotationAgainstErfa, EclipticIsTheObliquityAboutX) {
   eraIr(r);
   eraRx(-84381.448 * ERFA_DAS2R, r);
   expect_matrix_near(from_erfa(r), ecliptic_to_icrf(), 1e-15);
+}
+
+std::string sample(const std::string& name) {
+  std::ifstream file(std::string(VECTOR_SAMPLES_DIR) + "/" + name, std::ios::binary);
+  EXPECT_TRUE(file) << name;
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+TEST(FrameRotationAgainstErfa, SyntheticTableIsItsTrackStarFileOnTheMeanEquatorOfDate) {
+  // trackstar-from-horizons-csv-utc.txt holds the states of the synthetic
+  // table with the epochs in UTC to the whole second (TT - UTC = 67.184 s in
+  // 2013) and the ICRF positions and velocities as they stand: turned by
+  // ERFA's matrices of the table's epoch, they are what the conversion gives.
+  InputFile table(sample("horizons-layout-flyby-synthetic.csv"));
+  HorizonsTable horizons(table, "synthetic.csv");
+  TimeScaleTable leapSeconds;
+  InputFile leapRows(std::string("2456109.5 35\r\n2454832.5 34\r\n"));
+  leapSeconds.load(leapRows, TT_MINUS_TAI_SECONDS);
+
+  std::istringstream rendering(sample("trackstar-from-horizons-csv-utc.txt"));
+  std::string line;
+  HorizonsEpoch epoch;
+  int epochs = 0;
+  while (std::getline(rendering, line)) {
+    SCOPED_TRACE(line);
+    ASSERT_TRUE(horizons.next_epoch(epoch));
+    const StateRecord record = state_record(epoch, horizons.layout(), leapSeconds);
+    std::istringstream fields(line);
+    std::string year, month;
+    int day = 0, hour = 0, minute = 0, second = 0;
+    char colon = 0;
+    Vector3 position{}, velocity{};
+    fields >> year >> month >> day >> hour >> colon >> minute >> colon >> second >> position[0] >>
+        position[1] >> position[2] >> velocity[0] >> velocity[1] >> velocity[2];
+    ASSERT_EQ("2013", year);
+    ASSERT_EQ("Feb", month);
+    // 2013 Feb 14.0 is JD 2456337.5; the rendering's seconds are whole.
+    const double utc = 2456337.5 + (day - 14) + (hour * 3600 + minute * 60 + second) / 86400.0;
+    EXPECT_NEAR(utc, record.julianDate, 0.5 / 86400);
+
+    const Matrix3 erfa = erfa_matrices(epoch.julianDate).both;
+    const Vector3 turned = rotate(erfa, position), moving = rotate(erfa, velocity);
+    EXPECT_NEAR(turned[0] / 1e6, record.x, 1e-15);  // millions of km: 1 mm
+    EXPECT_NEAR(turned[1] / 1e6, record.y, 1e-15);
+    EXPECT_NEAR(turned[2] / 1e6, record.z, 1e-15);
+    EXPECT_NEAR(moving[0], record.vx, 1e-13);  // km/s
+    EXPECT_NEAR(moving[1], record.vy, 1e-13);
+    EXPECT_NEAR(moving[2], record.vz, 1e-13);
+    ++epochs;
+  }
+  EXPECT_EQ(6, epochs);
+  EXPECT_FALSE(horizons.next_epoch(epoch));
 }
 
 }  // namespace

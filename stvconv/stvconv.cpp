@@ -6,6 +6,7 @@
 #include "constants.h"
 #include "file_kind.h"
 #include "files.h"
+#include "horizons_table.h"
 #include "julian_date.h"
 #include "numeric_value.h"
 #include "text.h"
@@ -32,13 +33,14 @@ void write_triple(OutputChannel& file, double a, double b, double c) {
   file.write_double(c, Ending::END_LINE);
 }
 
-// An observation export or a Horizons table is refused, before either output
-// file is created.
-void refuse_other_formats(InputFile& input, const std::string& inputName) {
+// The kind of the input. An observation export is refused, before either
+// output file is created; a Horizons table has a reader of its own.
+FileKind input_kind(InputFile& input, const std::string& inputName) {
   const FileKind kind = file_kind(input);
-  if (kind == FileKind::OBSERVATION_EXPORT || kind == FileKind::HORIZONS_TABLE) {
+  if (kind == FileKind::OBSERVATION_EXPORT) {
     refuse_file("stvconv", inputName, kind, "a TrackStar file");
   }
+  return kind;
 }
 
 }  // namespace
@@ -96,20 +98,27 @@ const CommandLineSyntax STVCONV_COMMAND_LINE = {
     "stvconv",
     {},
     {"INPUT", "BASE"},
-    "Converts the TrackStar state-vector file INPUT into BASE.POS and BASE.ST.\n"
-    "Without arguments it asks for both names instead.\n"
+    "Converts the TrackStar state-vector file or JPL Horizons vector table INPUT\n"
+    "into BASE.POS and BASE.ST. Without arguments it asks for both names instead.\n"
     "\n"
     "  --help      show this text and exit\n"
-    "  --version   show the version and exit\n"};
+    "  --version   show the version and exit\n"
+    "\n"
+    "The epochs of a Horizons table are turned into UTC by LEAPSECS.DAT, found as\n"
+    "obsconvt finds its tables: in ../CFG/ from a directory ending in USERDATA.\n"};
 
 void run_stvconv(Channels& files, const CommandLine& command) {
   const std::string inputName = command.dialogue ? ask("Input FileName  ") : command.operands[0];
   const std::string baseName =
       command.dialogue ? ask("Output FileName, without ext ") : command.operands[1];
 
-  refuse_other_formats(files.open_input(1, inputName), inputName);
+  const FileKind kind = input_kind(files.open_input(1, inputName), inputName);
   files.close_all();
   InputFile& input = files.open_input(1, inputName);
+  if (kind == FileKind::HORIZONS_TABLE) {
+    convert_horizons_table(files, input, inputName, baseName);
+    return;
+  }
   OutputChannel& posFile = files.open_output(2, baseName + ".POS");
   OutputChannel& stFile = files.open_output(3, baseName + ".ST");
 
