@@ -5,6 +5,7 @@
 
 #include "console.h"
 #include "output.h"
+#include "run_error.h"
 
 #ifndef ORBITKIT_VERSION
 #define ORBITKIT_VERSION "unknown"
@@ -13,14 +14,27 @@
 namespace {
 
 // Writes the help or version text on the console, one statement a line, so
-// that its line ends are the console's.
-void show(std::string_view text) {
+// that its line ends are the console's. The text is what was asked for: when
+// standard output does not take it, the reason goes to standard error and the
+// status is that of a usage error.
+int show(const CommandLineSyntax& syntax, std::string_view text) {
   OutputChannel& out = console();
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    out.write_text(text.substr(0, end), Ending::END_LINE);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  set_console_output_required(true);
+  try {
+    while (!text.empty()) {
+      const std::size_t end = text.find('\n');
+      out.write_text(text.substr(0, end), Ending::END_LINE);
+      text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+  } catch (const RunError& error) {
+    set_console_output_required(false);
+    const std::string line = std::string(syntax.program) + ": " + error.detail() + "\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    return USAGE_STATUS;
   }
+  set_console_output_required(false);
+  return HELP_STATUS;
 }
 
 int usage_error(const CommandLineSyntax& syntax, const std::string& reason) {
@@ -78,11 +92,9 @@ std::variant<CommandLine, int> parse_command_line(const CommandLineSyntax& synta
     if (argument == "--") {
       optionsEnded = true;
     } else if (argument == "--help") {
-      show(usage_line(syntax) + "\n" + std::string(syntax.help));
-      return HELP_STATUS;
+      return show(syntax, usage_line(syntax) + "\n" + syntax.help);
     } else if (argument == "--version") {
-      show(std::string(syntax.program) + " " + ORBITKIT_VERSION + "\n");
-      return HELP_STATUS;
+      return show(syntax, std::string(syntax.program) + " " + ORBITKIT_VERSION + "\n");
     } else {
       const auto [group, index] = find_option(syntax, argument);
       if (group < 0) return usage_error(syntax, "unknown option '" + argument + "'");

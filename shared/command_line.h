@@ -15,7 +15,7 @@ struct CommandLineSyntax {
   /// may be given, e.g. {"--discard", "--keep"}.
   std::vector<std::vector<std::string_view>> optionGroups;
   std::vector<std::string_view> operands;  // their names in the usage line, e.g. "INPUT"
-  std::string_view help;  // what --help shows below the usage line, one line end per line
+  std::string help;  // what --help shows below the usage line, one line end per line
 };
 
 /// What a program was asked to do.
@@ -32,7 +32,8 @@ struct CommandLine {
   }
 };
 
-/// Exit status after --help or --version, and after a usage error.
+/// Exit status after --help or --version, and after a usage error or a
+/// --help or --version text that could not be written.
 constexpr int HELP_STATUS = 0;
 constexpr int USAGE_STATUS = 2;
 
@@ -41,9 +42,10 @@ std::string usage_line(const CommandLineSyntax& syntax);
 
 /// Parses the arguments after the program's name. Gives the command line to
 /// run, or, when the run is already over, the exit status: --help and
-/// --version write their text on the console (status 0); an unknown option, a
-/// second option of one group, or a missing or extra operand writes the
-/// reason and the usage line on standard error (status 2). "--" ends the
+/// --version write their text on the console (status 0, or 2 with the reason
+/// on standard error when standard output does not take it); an unknown
+/// option, a second option of one group, or a missing or extra operand writes
+/// the reason and the usage line on standard error (status 2). "--" ends the
 /// options.
 std::variant<CommandLine, int> parse_command_line(const CommandLineSyntax& syntax,
                                                   const std::vector<std::string>& arguments);

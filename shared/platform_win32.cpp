@@ -64,6 +64,11 @@ Failure failure_of(DWORD error) {
       return {PATH_FILE_ACCESS, "write-protected"};
     case ERROR_INVALID_NAME:
       return {PATH_FILE_ACCESS, "not a valid name"};
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+      return {PATH_FILE_ACCESS, "nobody reads the pipe"};
+    case ERROR_INVALID_HANDLE:
+      return {PATH_FILE_ACCESS, "not open"};
     default:
       return {PATH_FILE_ACCESS, nullptr};
   }
@@ -295,6 +300,27 @@ void console_write(std::string_view bytes) {
       return;  // nobody is reading the console any more
     }
     bytes.remove_prefix(done);
+  }
+}
+
+void console_write_or_fail(std::string_view bytes, CodePlace where) {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  while (!bytes.empty()) {
+    DWORD done = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 30));
+    const BOOL written = WriteFile(out, bytes.data(), chunk, &done, nullptr);
+    if (written && done > 0) {
+      bytes.remove_prefix(done);
+      continue;
+    }
+    // A write that takes nothing is a full disk; a program started without a
+    // console has no standard output at all.
+    DWORD error = written ? ERROR_DISK_FULL : GetLastError();
+    if (out == nullptr || out == INVALID_HANDLE_VALUE) error = ERROR_INVALID_HANDLE;
+    const Failure failure = failure_of(error);
+    const std::string reason =
+        failure.reason ? failure.reason : "system error " + std::to_string(error);
+    throw RunError(failure.number, standard_output_failure(reason), where);
   }
 }
 

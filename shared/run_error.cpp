@@ -95,3 +95,9 @@ std::string file_failure(std::string_view verb, std::string_view name, std::stri
   text += reason;
   return text;
 }
+
+std::string standard_output_failure(std::string_view reason) {
+  std::string text = "cannot write to standard output: ";
+  text += reason;
+  return text;
+}

@@ -80,3 +80,7 @@ std::string error_detail_line(const RunError& error, std::string_view programNam
 /// single quotes, ": " and the reason, e.g. "cannot open 'x.neo': no such
 /// file". Without a name: "cannot read a file: input/output error".
 std::string file_failure(std::string_view verb, std::string_view name, std::string_view reason);
+
+/// The detail of a failed write to standard output: "cannot write to
+/// standard output: " and the reason, e.g. "disk full".
+std::string standard_output_failure(std::string_view reason);

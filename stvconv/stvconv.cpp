@@ -100,7 +100,10 @@ const CommandLineSyntax STVCONV_COMMAND_LINE = {
     "Without arguments it asks for both names instead.\n"
     "\n"
     "  --help      show this text and exit\n"
-    "  --version   show the version and exit\n"};
+    "  --version   show the version and exit\n"
+    "\n"
+    "Exit status: 0 done; 2 a bad command line; 255 a run-time error, whose report\n"
+    "and reason go to standard error.\n"};
 
 void run_stvconv(Channels& files, const CommandLine& command) {
   const std::string inputName = command.dialogue ? ask("Input FileName  ") : command.operands[0];
