@@ -166,9 +166,9 @@ const CommandLineSyntax OBSCONVT_COMMAND_LINE = {
     "obsconvt",
     {{"--discard", "--keep"}, {"--tt", "--ut"}},
     {"INPUT", "BASE"},
-    "Converts the observation export INPUT into BASE.POS, sorted by time, and\n"
-    "MILRESID.DAT in the current directory, and prints the RMS of the residuals.\n"
-    "Without arguments it asks for all of this instead.\n"
+    "Converts the observation export INPUT into BASE.POS, sorted by time, and the\n"
+    "residual listing MILRESID.DAT in the current directory, and prints the RMS of\n"
+    "the residuals. Without arguments it asks for all of this instead.\n"
     "\n"
     "  --discard   mark poor observations as rejected (the default)\n"
     "  --keep      keep every observation\n"
@@ -177,8 +177,12 @@ const CommandLineSyntax OBSCONVT_COMMAND_LINE = {
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"
     "\n"
-    "The reference tables are found as in the dialogue: in ../CFG/ from a directory\n"
-    "ending in USERDATA, or in the current directory when OBSCODES.DIS is there.\n"};
+    "The reference tables OBSCODES.DIS, LEAPSECS.DAT and DUT1.DAT are read from the\n"
+    "first of these places that applies, as in the dialogue:\n" +
+        table_places_help() +
+        "\n"
+        "Exit status: 0 done; 2 a bad command line; 255 a run-time error, whose report\n"
+        "and reason go to standard error.\n"};
 
 ResidualSums convert_observations(InputFile& input, OutputChannel& tmp, OutputChannel& residuals,
                                   const ConversionSettings& settings) {
