@@ -25,12 +25,13 @@ constexpr std::int32_t FIRST_OBSERVATION_NUMBER = 3;  // the first line gets 4
 constexpr std::string_view END_OF_HEADER = "END_OF_HEADER";
 constexpr int TITLE_LINES = 2;  // at most this many column titles after END_OF_HEADER
 
-// The four answers that decide a run.
+// The four answers that decide a run, and where the residual listing goes.
 struct Answers {
   std::string inputName;
   std::string baseName;
   bool discardPoor = true;
   TimeScale scale = TimeScale::TT;
+  std::string residualsName{RESIDUALS_FILE};
 };
 
 // Writes the prompt, waits for one of the two letters and shows it.
@@ -63,6 +64,7 @@ Answers given_answers(const CommandLine& command) {
   answers.baseName = command.operands[1];
   answers.discardPoor = command.choice(0, 0) == 0;
   answers.scale = command.choice(1, 0) == 0 ? TimeScale::TT : TimeScale::UT;
+  if (command.values[0]) answers.residualsName = *command.values[0];
   return answers;
 }
 
@@ -174,6 +176,9 @@ const CommandLineSyntax OBSCONVT_COMMAND_LINE = {
     "  --keep      keep every observation\n"
     "  --tt        times in Terrestrial Time (the default)\n"
     "  --ut        times in Universal Time\n"
+    "  --residuals FILE\n"
+    "              write the residual listing to FILE instead of MILRESID.DAT, so\n"
+    "              that runs side by side in one directory each keep their own\n"
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"
     "\n"
@@ -182,7 +187,8 @@ const CommandLineSyntax OBSCONVT_COMMAND_LINE = {
         table_places_help() +
         "\n"
         "Exit status: 0 done; 2 a bad command line; 255 a run-time error, whose report\n"
-        "and reason go to standard error.\n"};
+        "and reason go to standard error.\n",
+    {{"--residuals", "FILE"}}};
 
 ResidualSums convert_observations(InputFile& input, OutputChannel& tmp, OutputChannel& residuals,
                                   const ConversionSettings& settings) {
@@ -231,7 +237,7 @@ void run_obsconvt(Channels& files, const CommandLine& command) {
   files.close_all();
   InputFile& input = files.open_input(1, inputName);
   OutputChannel& tmp = files.open_output(2, tempName);
-  OutputChannel& residuals = files.open_output(3, std::string(RESIDUALS_FILE));
+  OutputChannel& residuals = files.open_output(3, answers.residualsName);
   const ResidualSums sums = convert_observations(input, tmp, residuals, settings);
   files.close_all();
 

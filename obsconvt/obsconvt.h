@@ -37,8 +37,10 @@ struct ConversionSettings {
 ResidualSums convert_observations(InputFile& input, OutputChannel& tmp, OutputChannel& residuals,
                                   const ConversionSettings& settings);
 
-/// OBSCONVT's command line: `obsconvt [--discard|--keep] [--tt|--ut] INPUT BASE`
-/// answers the four questions (discarding and TT unless told otherwise).
+/// OBSCONVT's command line: `obsconvt [--discard|--keep] [--tt|--ut]
+/// [--residuals FILE] INPUT BASE` answers the four questions (discarding and
+/// TT unless told otherwise); the residual listing goes to FILE instead of
+/// MILRESID.DAT.
 extern const CommandLineSyntax OBSCONVT_COMMAND_LINE;
 
 /// The whole program over the run's `files`: the table search, the dialogue

@@ -57,6 +57,19 @@ std::pair<int, int> find_option(const CommandLineSyntax& syntax, std::string_vie
   return {-1, -1};
 }
 
+// The index of the value option that `argument` names, alone or before "=";
+// -1 for none.
+int find_value_option(const CommandLineSyntax& syntax, std::string_view argument) {
+  for (std::size_t index = 0; index < syntax.valueOptions.size(); ++index) {
+    const std::string_view name = syntax.valueOptions[index].name;
+    if (argument == name || (argument.size() > name.size() && argument.substr(0, name.size()) == name &&
+                             argument[name.size()] == '=')) {
+      return static_cast<int>(index);
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 std::string usage_line(const CommandLineSyntax& syntax) {
@@ -70,6 +83,13 @@ std::string usage_line(const CommandLineSyntax& syntax) {
     }
     line += ']';
   }
+  for (const ValueOption& option : syntax.valueOptions) {
+    line += " [";
+    line += option.name;
+    line += ' ';
+    line += option.valueName;
+    line += ']';
+  }
   for (const std::string_view operand : syntax.operands) {
     line += ' ';
     line += operand;
@@ -81,10 +101,12 @@ std::variant<CommandLine, int> parse_command_line(const CommandLineSyntax& synta
                                                   const std::vector<std::string>& arguments) {
   CommandLine command;
   command.choices.assign(syntax.optionGroups.size(), -1);
+  command.values.assign(syntax.valueOptions.size(), std::nullopt);
   if (arguments.empty()) return command;
   command.dialogue = false;
   bool optionsEnded = false;
-  for (const std::string& argument : arguments) {
+  for (std::size_t at = 0; at < arguments.size(); ++at) {
+    const std::string& argument = arguments[at];
     if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
       command.operands.push_back(argument);
       continue;
@@ -95,6 +117,21 @@ std::variant<CommandLine, int> parse_command_line(const CommandLineSyntax& synta
       return show(syntax, usage_line(syntax) + "\n" + syntax.help);
     } else if (argument == "--version") {
       return show(syntax, std::string(syntax.program) + " " + ORBITKIT_VERSION + "\n");
+    } else if (const int valueIndex = find_value_option(syntax, argument); valueIndex >= 0) {
+      const ValueOption& option = syntax.valueOptions[static_cast<std::size_t>(valueIndex)];
+      std::optional<std::string>& value = command.values[static_cast<std::size_t>(valueIndex)];
+      if (value) return usage_error(syntax, std::string(option.name) + " given twice");
+      if (argument.size() > option.name.size()) {
+        value = argument.substr(option.name.size() + 1);
+      } else if (at + 1 < arguments.size()) {
+        value = arguments[++at];
+      } else {
+        value = std::string();
+      }
+      if (value->empty()) {
+        return usage_error(syntax, "missing " + std::string(option.valueName) + " after " +
+                                       std::string(option.name));
+      }
     } else {
       const auto [group, index] = find_option(syntax, argument);
       if (group < 0) return usage_error(syntax, "unknown option '" + argument + "'");

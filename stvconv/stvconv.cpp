@@ -103,7 +103,8 @@ const CommandLineSyntax STVCONV_COMMAND_LINE = {
     "  --version   show the version and exit\n"
     "\n"
     "Exit status: 0 done; 2 a bad command line; 255 a run-time error, whose report\n"
-    "and reason go to standard error.\n"};
+    "and reason go to standard error.\n",
+    {}};
 
 void run_stvconv(Channels& files, const CommandLine& command) {
   const std::string inputName = command.dialogue ? ask("Input FileName  ") : command.operands[0];

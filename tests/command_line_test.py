@@ -22,11 +22,17 @@ CONVERTER_ERRORS = [
 ]
 # Per program: the usage line and its own usage errors.
 PROGRAMS = {
-    "obsconvt": ("Usage: obsconvt [--discard|--keep] [--tt|--ut] INPUT BASE", CONVERTER_ERRORS + [
+    "obsconvt": ("Usage: obsconvt [--discard|--keep] [--tt|--ut] [--residuals FILE] INPUT BASE",
+                 CONVERTER_ERRORS + [
         (["--keep"], "missing INPUT"),
         (["--ut", "433.neo"], "missing BASE"),
         (["--keep", "--discard", "433.neo", "x"], "--keep and --discard exclude each other"),
         (["--tt", "--ut", "433.neo", "x"], "--tt and --ut exclude each other"),
+        (["433.neo", "x", "--residuals"], "missing FILE after --residuals"),
+        (["--residuals=", "433.neo", "x"], "missing FILE after --residuals"),
+        (["--residuals", "a", "--residuals=b", "433.neo", "x"], "--residuals given twice"),
+        (["--residualsx", "433.neo", "x"], "unknown option '--residualsx'"),
+        (["--residuals", "r", "433.neo"], "missing BASE"),
     ]),
     "stvconv": ("Usage: stvconv INPUT BASE", CONVERTER_ERRORS + [
         (["--keep", "a", "b"], "unknown option '--keep'"),
