@@ -35,9 +35,11 @@ const std::string HELP_TEXT =
     "A new table is written beside the old one and renamed over it at the end, so a\n"
     "failed run leaves the old one.\n"
     "\n"
-    "Exit status: 0 done (check: the tables give right results, maybe with\n"
-    "warnings); 1 check found a table that gives wrong results; 2 bad use, a bad\n"
-    "source file, or a file or standard output that cannot be written.\n";
+    "Exit status:\n"
+    "  0    done; for check, the tables give right results (maybe with warnings)\n"
+    "  1    check found a table that gives wrong results\n"
+    "  2    bad use, a bad source file, or a file or standard output that cannot\n"
+    "       be written\n";
 
 namespace {
 

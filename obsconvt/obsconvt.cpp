@@ -176,9 +176,8 @@ const CommandLineSyntax OBSCONVT_COMMAND_LINE = {
     "  --keep      keep every observation\n"
     "  --tt        times in Terrestrial Time (the default)\n"
     "  --ut        times in Universal Time\n"
-    "  --residuals FILE\n"
-    "              write the residual listing to FILE instead of MILRESID.DAT, so\n"
-    "              that runs side by side in one directory each keep their own\n"
+    "  --residuals FILE  write the residual listing to FILE instead of MILRESID.DAT,\n"
+    "                    so that runs side by side in one directory keep one each\n"
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"
     "\n"
@@ -186,8 +185,10 @@ const CommandLineSyntax OBSCONVT_COMMAND_LINE = {
     "first of these places that applies, as in the dialogue:\n" +
         table_places_help() +
         "\n"
-        "Exit status: 0 done; 2 a bad command line; 255 a run-time error, whose report\n"
-        "and reason go to standard error.\n",
+        "Exit status:\n"
+        "  0    done\n"
+        "  2    a bad command line; --help or --version text that could not be written\n"
+        "  255  a run-time error; its report and the reason go to standard error\n",
     {{"--residuals", "FILE"}}};
 
 ResidualSums convert_observations(InputFile& input, OutputChannel& tmp, OutputChannel& residuals,

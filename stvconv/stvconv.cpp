@@ -102,8 +102,10 @@ const CommandLineSyntax STVCONV_COMMAND_LINE = {
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"
     "\n"
-    "Exit status: 0 done; 2 a bad command line; 255 a run-time error, whose report\n"
-    "and reason go to standard error.\n",
+    "Exit status:\n"
+    "  0    done\n"
+    "  2    a bad command line; --help or --version text that could not be written\n"
+    "  255  a run-time error; its report and the reason go to standard error\n",
     {}};
 
 void run_stvconv(Channels& files, const CommandLine& command) {

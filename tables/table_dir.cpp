@@ -72,13 +72,14 @@ std::string table_places_help() {
   const std::string root = platform::PROGRAMS_HAVE_EXTENSIONS
                                ? separator + cfg + " on the current drive"
                                : separator + cfg;
-  return "  1. the current directory, when " + std::string(OBSCODES_FILE) + " lies there;\n" +
-         "  2. .." + separator + cfg + ", when the current directory's name ends in " +
+  return "  1.  the current directory, when " + std::string(OBSCODES_FILE) + " lies there;\n" +
+         "  2.  .." + separator + cfg + ", when the current directory's name ends in " +
          std::string(USER_DIR) + ";\n" +
-         "  3. " + cfg + ", when the current directory holds the program's own file\n" +
-         "     (" + program + ");\n" +
-         "  4. " + cfg + " in the directory named by " + std::string(INSTALL_DIR_VARIABLE) +
-         ", or " + root + " when it is unset.\n";
+         "  3.  " + cfg + ", when the current directory holds the program's own file\n" +
+         "      (" + program + ");\n" +
+         "  4.  " + cfg + " in the directory named by " + std::string(INSTALL_DIR_VARIABLE) +
+         ", or " + root + "\n" +
+         "      when it is unset.\n";
 }
 
 InputFile& open_table(Channels& files, int channel, const TableDir& tableDir,
