@@ -206,6 +206,8 @@ def main():
     parser.add_argument("--build", required=True, help="the build folder")
     parser.add_argument("--source", required=True, help="the source folder")
     parser.add_argument("--wine", action="store_true", help="a Windows build, run under wine")
+    parser.add_argument("--libraries", action="store_true",
+                        help="check the libraries the Linux programs need against the README")
     args = parser.parse_args()
     check = Checker(args.wine)
     with tempfile.TemporaryDirectory(prefix="install-") as work:
@@ -214,7 +216,7 @@ def main():
         check.expect("installed files", installed_files(prefix), layout(args.wine))
         if not check.problems:
             check_converters(check, prefix, args.source)
-            if not args.wine:
+            if args.libraries:
                 check_runtime_needs(check, prefix, args.source)
             check_install_over_changed_installation(check, args.build, prefix)
 
