@@ -62,8 +62,9 @@ std::pair<int, int> find_option(const CommandLineSyntax& syntax, std::string_vie
 int find_value_option(const CommandLineSyntax& syntax, std::string_view argument) {
   for (std::size_t index = 0; index < syntax.valueOptions.size(); ++index) {
     const std::string_view name = syntax.valueOptions[index].name;
-    if (argument == name || (argument.size() > name.size() && argument.substr(0, name.size()) == name &&
-                             argument[name.size()] == '=')) {
+    if (argument == name ||
+        (argument.size() > name.size() && argument.substr(0, name.size()) == name &&
+         argument[name.size()] == '=')) {
       return static_cast<int>(index);
     }
   }

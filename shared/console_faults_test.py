@@ -109,9 +109,9 @@ class ConsoleReaderGone(unittest.TestCase):
         reader, writer = os.pipe()
         os.close(reader)
         try:
-            return subprocess.run(command(program) + list(arguments), cwd=work.dir, input=answers, stdout=writer,
-                                  stderr=subprocess.PIPE, env=program_environment(),
-                                  timeout=RUN_TIMEOUT_SECONDS)
+            return subprocess.run(command(program) + list(arguments), cwd=work.dir, input=answers,
+                                  stdout=writer, stderr=subprocess.PIPE,
+                                  env=program_environment(), timeout=RUN_TIMEOUT_SECONDS)
         finally:
             os.close(writer)
 

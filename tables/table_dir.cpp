@@ -65,21 +65,23 @@ std::string table_not_found(const TableDir& tableDir, std::string_view path) {
 std::string table_places_help() {
   const std::string separator(1, platform::PATH_SEPARATOR);
   const std::string cfg = "CFG" + separator;
-  const std::string program = platform::PROGRAMS_HAVE_EXTENSIONS
-                                  ? std::string(PROGRAM_FILE)
-                                  : std::string(POSIX_PROGRAM_FILE) + " or " + std::string(PROGRAM_FILE) +
-                                        ", in any case";
+  const std::string program =
+      platform::PROGRAMS_HAVE_EXTENSIONS
+          ? std::string(PROGRAM_FILE)
+          : std::string(POSIX_PROGRAM_FILE) + " or " + std::string(PROGRAM_FILE) + ", in any case";
   const std::string root = platform::PROGRAMS_HAVE_EXTENSIONS
                                ? separator + cfg + " on the current drive"
                                : separator + cfg;
-  return "  1.  the current directory, when " + std::string(OBSCODES_FILE) + " lies there;\n" +
-         "  2.  .." + separator + cfg + ", when the current directory's name ends in " +
-         std::string(USER_DIR) + ";\n" +
-         "  3.  " + cfg + ", when the current directory holds the program's own file\n" +
-         "      (" + program + ");\n" +
-         "  4.  " + cfg + " in the directory named by " + std::string(INSTALL_DIR_VARIABLE) +
-         ", or " + root + "\n" +
-         "      when it is unset.\n";
+  std::string text;
+  text += "  1.  the current directory, when " + std::string(OBSCODES_FILE) + " lies there;\n";
+  text += "  2.  .." + separator + cfg + ", when the current directory's name ends in " +
+          std::string(USER_DIR) + ";\n";
+  text += "  3.  " + cfg + ", when the current directory holds the program's own file\n";
+  text += "      (" + program + ");\n";
+  text += "  4.  " + cfg + " in the directory named by " + std::string(INSTALL_DIR_VARIABLE) +
+          ", or " + root + "\n";
+  text += "      when it is unset.\n";
+  return text;
 }
 
 InputFile& open_table(Channels& files, int channel, const TableDir& tableDir,

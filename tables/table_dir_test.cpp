@@ -60,15 +60,16 @@ TEST(FindTableDir, EachPlaceAndWhyItWasChosen) {
 TEST(TablePlacesHelp, ListsTheFourPlacesInTheOrderTheyAreTried) {
   const std::string program =
       platform::PROGRAMS_HAVE_EXTENSIONS ? "OBSCONVT.EXE" : "OBSCONVT or OBSCONVT.EXE, in any case";
-  const std::string root = platform::PROGRAMS_HAVE_EXTENSIONS ? native("/CFG/ on the current drive")
-                                                              : native("/CFG/");
-  EXPECT_EQ("  1.  the current directory, when OBSCODES.DIS lies there;\n"
-            "  2.  " + native("../CFG/") + ", when the current directory's name ends in USERDATA;\n"
-            "  3.  " + native("CFG/") + ", when the current directory holds the program's own file\n"
-            "      (" + program + ");\n"
-            "  4.  " + native("CFG/") + " in the directory named by VERAN100DIR, or " + root + "\n"
-            "      when it is unset.\n",
-            table_places_help());
+  const std::string root =
+      platform::PROGRAMS_HAVE_EXTENSIONS ? native("/CFG/ on the current drive") : native("/CFG/");
+  EXPECT_EQ(
+      "  1.  the current directory, when OBSCODES.DIS lies there;\n"
+      "  2.  " + native("../CFG/") + ", when the current directory's name ends in USERDATA;\n"
+      "  3.  " + native("CFG/") + ", when the current directory holds the program's own file\n"
+      "      (" + program + ");\n"
+      "  4.  " + native("CFG/") + " in the directory named by VERAN100DIR, or " + root + "\n"
+      "      when it is unset.\n",
+      table_places_help());
 }
 
 }  // namespace
