@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr std::string_view MONTH_NAMES[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr double J2000 = 2451545.0;  // Julian Date of 2000 January 1.5
 // Line 1 of the .ST file carries the Julian Date plus this.
 constexpr double START_EPOCH_OFFSET = 90000000;
