@@ -105,13 +105,18 @@ Header read_header(InputFile& input, std::string& line) {
   return Header{};
 }
 
-// Observations in another format are refused, before any output file is
-// written or emptied.
-void refuse_other_formats(InputFile& input, const std::string& inputName) {
+// The kinds of file OBSCONVT reads: an export, and a file that shows no
+// kind of its own, read as an export without END_OF_HEADER. Every other kind
+// is refused, before any output file is created or emptied.
+void accept_kind(InputFile& input, const std::string& inputName) {
   const FileKind kind = file_kind(input);
-  if (kind == FileKind::ADES || kind == FileKind::JSON || kind == FileKind::HORIZONS_TABLE ||
-      kind == FileKind::MPC_80_COLUMN) {
-    refuse_file("obsconvt", inputName, kind, kind_description(FileKind::OBSERVATION_EXPORT));
+  switch (kind) {
+    case FileKind::OBSERVATION_EXPORT:
+    case FileKind::OTHER:
+    case FileKind::EMPTY:
+      return;
+    default:
+      refuse_file("obsconvt", inputName, kind, kind_description(FileKind::OBSERVATION_EXPORT));
   }
 }
 
@@ -223,9 +228,10 @@ void run_obsconvt(Channels& files, const CommandLine& command) {
   settings.observatories = &observatories;
   settings.offsets = &offsets;
 
-  refuse_other_formats(files.open_input(1, inputName), inputName);
-  files.close_all();
+  // The input is read once: its kind is told from the very bytes the
+  // conversion then reads, from a pipe as from a regular file.
   InputFile& input = files.open_input(1, inputName);
+  accept_kind(input, inputName);
   OutputChannel& tmp = files.open_output(2, tempName);
   OutputChannel& residuals = files.open_output(3, std::string(RESIDUALS_FILE));
   const ResidualSums sums = convert_observations(input, tmp, residuals, settings);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <string>
 
@@ -371,6 +372,56 @@ TEST(Run, TemporaryFileThatIsTheInputIsRefused) {
             result.err);
   EXPECT_EQ(HEADER, system.files["x.TMP"]);
   EXPECT_FALSE(system.files.count("MILRESID.DAT"));
+}
+
+// How often the run opened `name` for reading.
+long opens_of(const FakeFileSystem& system, const std::string& name) {
+  return std::count(system.calls.begin(), system.calls.end(), "open_input " + name);
+}
+
+TEST(Run, FilesOfAnotherKindAreRefusedBeforeAnythingIsWritten) {
+  const std::string mpcLine =
+      "00433         A1893 10 29.4132  06 08 59.32 +53 39 04.2                 HA053802\r\n";
+  struct Row {
+    std::string content;
+    const char* kind;
+  };
+  const Row rows[] = {
+      {"permID |mode|stn |obsTime\r\n  433|CCD|J95 |2023-07-06T00:17:43.77Z\r\n", "an ADES file"},
+      {"#version=2017\r\n", "an ADES file"},
+      {"\r\n {\"count\":\"6\"}", "a JSON file"},
+      {"COD 802\r\nOBS A. Observer\r\nMEA B. Measurer\r\nACK batch 1\r\n" + mpcLine,
+       "an MPC 80-column file"},
+      {"****\r\nh\r\nh\r\nh\r\nh\r\nh\r\n2018 Oct 15\r\n$$SOE\r\n", "a JPL Horizons table"},
+      {std::string(300, '\0'), "a binary file"},
+      {"2013 Feb 14  19:30:00  174273.14 -124416.39 -656492.57  -2.346415   1.465729   "
+       "7.371598\r\n",
+       "a TrackStar file"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.kind);
+    FakeFileSystem system = installation();
+    system.files["obs.neo"] = row.content;
+    system.files["MILRESID.DAT"] = "left from before\r\n";
+    const std::map<std::string, std::string> before = system.files;
+    const ConsoleTranscript result = run_obsconvt_over(system, "obs.neo\nrun\nyt");
+    EXPECT_EQ(255, result.status);
+    EXPECT_NE(std::string::npos, result.out.find("Bad file mode in module OBSCONVT at address "));
+    EXPECT_EQ(error_line(std::string("obsconvt: 'obs.neo' is ") + row.kind +
+                         ", not an observation export"),
+              result.err);
+    EXPECT_TRUE(before == system.files);
+    EXPECT_EQ(1, opens_of(system, "obs.neo"));
+  }
+}
+
+// The kind is told from the bytes the conversion reads: the input is opened
+// once.
+TEST(Run, TheInputIsOpenedOnce) {
+  FakeFileSystem system = installation();
+  const ConsoleTranscript result = run_obsconvt_over(system, "obs.neo\nrun\nyt");
+  EXPECT_EQ(0, result.status);
+  EXPECT_EQ(1, opens_of(system, "obs.neo"));
 }
 
 }  // namespace

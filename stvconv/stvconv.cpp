@@ -30,12 +30,17 @@ void write_triple(OutputChannel& file, double a, double b, double c) {
   file.write_double(c, Ending::END_LINE);
 }
 
-// An observation export or a Horizons table is refused, before either output
-// file is created.
-void refuse_other_formats(InputFile& input, const std::string& inputName) {
+// The kinds of file STVCONV reads: TrackStar files, and the empty file, which
+// converts to no records. Every other kind is refused, before either output
+// file is created or emptied.
+void accept_kind(InputFile& input, const std::string& inputName) {
   const FileKind kind = file_kind(input);
-  if (kind == FileKind::OBSERVATION_EXPORT || kind == FileKind::HORIZONS_TABLE) {
-    refuse_file("stvconv", inputName, kind, "a TrackStar file");
+  switch (kind) {
+    case FileKind::TRACKSTAR:
+    case FileKind::EMPTY:
+      return;
+    default:
+      refuse_file("stvconv", inputName, kind, kind_description(FileKind::TRACKSTAR));
   }
 }
 
@@ -105,9 +110,10 @@ void run_stvconv(Channels& files, const CommandLine& command) {
   const std::string baseName =
       command.dialogue ? ask("Output FileName, without ext ") : command.operands[1];
 
-  refuse_other_formats(files.open_input(1, inputName), inputName);
-  files.close_all();
+  // The input is read once: its kind is told from the very bytes the
+  // conversion then reads, from a pipe as from a regular file.
   InputFile& input = files.open_input(1, inputName);
+  accept_kind(input, inputName);
   OutputChannel& posFile = files.open_output(2, baseName + ".POS");
   OutputChannel& stFile = files.open_output(3, baseName + ".ST");
 

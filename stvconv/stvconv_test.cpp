@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 
 #include "fake_file_system.h"
@@ -265,6 +267,75 @@ TEST(Run, MissingInputNamesTheFile) {
             without_address(result.out));
   EXPECT_EQ("stvconv: cannot open 'nosuch.txt': no such file\n", result.err);
   EXPECT_TRUE(system.files.empty());
+}
+
+TEST(Run, FilesOfAnotherKindAreRefusedBeforeAnythingIsWritten) {
+  const std::string mpcLine =
+      "00433         A1893 10 29.4132  06 08 59.32 +53 39 04.2                 HA053802\r\n";
+  struct Row {
+    std::string content;
+    const char* kind;
+  };
+  const Row rows[] = {
+      {"version =   3\r\nEND_OF_HEADER\r\n! Object\r\n", "an observation export"},
+      {"****\r\nh\r\nh\r\nh\r\nh\r\nh\r\n2018 Oct 15\r\n$$SOE\r\n", "a JPL Horizons table"},
+      {"# version=2017\r\n# observatory\r\n", "an ADES file"},
+      {"permID |mode|stn |obsTime\r\n", "an ADES file"},
+      {"\r\n[[\"433\"]]", "a JSON file"},
+      {mpcLine + mpcLine, "an MPC 80-column file"},
+      {"COD 802\r\nNET Gaia-DR2\r\n" + mpcLine, "an MPC 80-column file"},
+      {std::string("\x7F\x45\x4C\x46\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20), "a binary file"},
+      {"Some notes on the flyby\r\n" + WORKED_INPUT, "a file of another kind"},
+      {"\r\n\r\n", "a file of another kind"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.kind);
+    FakeFileSystem system;
+    system.files["in.txt"] = row.content;
+    system.files["out.ST"] = "left from before\r\n";
+    const std::map<std::string, std::string> before = system.files;
+    const ConsoleTranscript result = run_stvconv_over(system, "in.txt\nout\n");
+    EXPECT_EQ(255, result.status);
+    EXPECT_EQ(
+        DIALOGUE + console_lines({"", "Bad file mode in module STVCONV  at address ????:????"}),
+        without_address(result.out));
+    EXPECT_EQ(std::string("stvconv: 'in.txt' is ") + row.kind + ", not a TrackStar file\n",
+              result.err);
+    EXPECT_TRUE(before == system.files);
+  }
+}
+
+// The empty file is the empty conversion; blank lines before the first
+// record do not hide it. The input is opened once.
+TEST(Run, EmptyFileAndBlankLinesBeforeTheFirstRecordConvert) {
+  struct Row {
+    const char* what;
+    std::string content;
+    std::string pos;
+  };
+  const std::string header =
+      "Geoc. Equat. Orthog. Coord. \r\nMean Equinox of Date \r\nConverted from TrackStar's "
+      "Data\r\n";
+  const Row rows[] = {
+      {"empty file", "", header + "0\r\n"},
+      {"a 0x1A first",
+       "\x1A"
+       "2004",
+       header + "0\r\n"},
+      // An empty line is a record: year 0 January 1 of the Julian calendar.
+      {"a blank line first", "\r\n" + WORKED_INPUT,
+       header + "1721057.50000000 0.0000000000 0.0000000000 0.0000000000\r\n" +
+           WORKED_POS.substr(header.size())},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    FakeFileSystem system;
+    system.files["in.txt"] = row.content;
+    const ConsoleTranscript result = run_stvconv_over(system, "in.txt\nout\n");
+    EXPECT_EQ(0, result.status);
+    EXPECT_EQ(row.pos, system.files["out.POS"]);
+    EXPECT_EQ(1, std::count(system.calls.begin(), system.calls.end(), "open_input in.txt"));
+  }
 }
 
 }  // namespace
