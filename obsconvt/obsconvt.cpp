@@ -232,6 +232,10 @@ void run_obsconvt(Channels& files, const CommandLine& command) {
   // conversion then reads, from a pipe as from a regular file.
   InputFile& input = files.open_input(1, inputName);
   accept_kind(input, inputName);
+  // No output may be the input, a table or another output, under any name:
+  // refused before the first of them is created or emptied.
+  const std::string posName = baseName + ".POS";
+  files.check_outputs({tempName, std::string(RESIDUALS_FILE), sortedName, posName});
   OutputChannel& tmp = files.open_output(2, tempName);
   OutputChannel& residuals = files.open_output(3, std::string(RESIDUALS_FILE));
   const ResidualSums sums = convert_observations(input, tmp, residuals, settings);
@@ -245,7 +249,7 @@ void run_obsconvt(Channels& files, const CommandLine& command) {
   files.close_all();
 
   InputFile& sortedInput = files.open_input(2, sortedName);
-  OutputChannel& pos = files.open_output(3, baseName + ".POS");
+  OutputChannel& pos = files.open_output(3, posName);
   write_pos_file(sortedInput, pos, baseName, settings.scale);
   files.close_all();
 

@@ -424,4 +424,64 @@ TEST(Run, TheInputIsOpenedOnce) {
   EXPECT_EQ(1, opens_of(system, "obs.neo"));
 }
 
+// Every output that is the input, a table or another output of the run,
+// under any name, is refused before any output is created or emptied.
+TEST(Run, OutputThatIsAnotherFileOfTheRunIsRefusedBeforeAnythingIsWritten) {
+  struct Row {
+    const char* what;
+    const char* input;
+    const char* base;
+    std::map<std::string, std::string> links;
+    std::string detail;
+  };
+  const Row rows[] = {
+      {"the input as the .TP2 file",
+       "x.TP2",
+       "x",
+       {},
+       "cannot create 'x.TP2': it is the same file as the input 'x.TP2'"},
+      {"the input as the .POS file",
+       "y.POS",
+       "y",
+       {},
+       "cannot create 'y.POS': it is the same file as the input 'y.POS'"},
+      {"the .POS file a link to the input",
+       "in.neo",
+       "out",
+       {{"out.POS", "in.neo"}},
+       "cannot create 'out.POS': it is the same file as the input 'in.neo'"},
+      {"the .TP2 file a link to the input",
+       "in2.neo",
+       "h",
+       {{"h.TP2", "in2.neo"}},
+       "cannot create 'h.TP2': it is the same file as the input 'in2.neo'"},
+      {"the .TMP file a link to the residual listing",
+       "obs.neo",
+       "t",
+       {{"t.TMP", "MILRESID.DAT"}},
+       "cannot create 'MILRESID.DAT': it is the same file as the output 't.TMP'"},
+      {"the .TMP file a link to a table",
+       "in.neo",
+       "q",
+       {{"q.TMP", native("../CFG/LEAPSECS.DAT")}},
+       "cannot create 'q.TMP': it is the same file as the input '" + native("../CFG/LEAPSECS.DAT") +
+           "'"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    FakeFileSystem system = installation();
+    system.files[row.input] = HEADER;
+    system.files["MILRESID.DAT"] = "left from before\r\n";
+    system.links = row.links;
+    const std::map<std::string, std::string> before = system.files;
+    const ConsoleTranscript result =
+        run_obsconvt_over(system, std::string(row.input) + "\n" + row.base + "\nyt");
+    EXPECT_EQ(255, result.status);
+    EXPECT_NE(std::string::npos,
+              result.out.find("Path/File access error in module OBSCONVT at address "));
+    EXPECT_EQ(error_line("obsconvt: " + row.detail), result.err);
+    EXPECT_TRUE(before == system.files);
+  }
+}
+
 }  // namespace

@@ -114,8 +114,13 @@ void run_stvconv(Channels& files, const CommandLine& command) {
   // conversion then reads, from a pipe as from a regular file.
   InputFile& input = files.open_input(1, inputName);
   accept_kind(input, inputName);
-  OutputChannel& posFile = files.open_output(2, baseName + ".POS");
-  OutputChannel& stFile = files.open_output(3, baseName + ".ST");
+  // Neither output may be the input or the other, under any name: refused
+  // before either is created or emptied.
+  const std::string posName = baseName + ".POS";
+  const std::string stName = baseName + ".ST";
+  files.check_outputs({posName, stName});
+  OutputChannel& posFile = files.open_output(2, posName);
+  OutputChannel& stFile = files.open_output(3, stName);
 
   write_pos_header(posFile);
   StateRecord record;

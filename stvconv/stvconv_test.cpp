@@ -225,36 +225,40 @@ TEST(Run, FailureAtCloseIsDiskFull) {
   }
 }
 
-TEST(Run, OutputThatIsTheInputIsRefused) {
+// Before either output is created or emptied, whatever name reaches the
+// input or the other output.
+TEST(Run, OutputThatIsTheInputOrTheOtherOutputIsRefused) {
   struct Row {
     const char* what;
     const char* answers;
     const char* input;  // the input file's name in the file system
-    const char* link;   // another name of it, or none
+    const char* link;   // another name of a file, or none
+    const char* linked;
     const char* refused;
-    const char* created;  // an output made before the refusal, or none
+    std::string detail;
   };
   const Row rows[] = {
-      {"input named like the .POS file", "x.POS\nx\n", "x.POS", nullptr, "x.POS", nullptr},
-      {"input named like the .ST file", "x.ST\nx\n", "x.ST", nullptr, "x.ST", "x.POS"},
-      {"the .ST name is a link to the input", "in.txt\ny\n", "in.txt", "y.ST", "y.ST", "y.POS"},
+      {"input named like the .POS file", "x.POS\nx\n", "x.POS", nullptr, nullptr, "x.POS",
+       "it is the same file as the input 'x.POS'"},
+      {"input named like the .ST file", "x.ST\nx\n", "x.ST", nullptr, nullptr, "x.ST",
+       "it is the same file as the input 'x.ST'"},
+      {"the .ST name is a link to the input", "in.txt\ny\n", "in.txt", "y.ST", "in.txt", "y.ST",
+       "it is the same file as the input 'in.txt'"},
+      {"the .ST name is a link to the .POS file", "in.txt\ny\n", "in.txt", "y.ST", "y.POS", "y.ST",
+       "it is the same file as the output 'y.POS'"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     FakeFileSystem system;
     system.files[row.input] = WORKED_INPUT;
-    if (row.link) system.links[row.link] = row.input;
+    if (row.link) system.links[row.link] = row.linked;
     const ConsoleTranscript result = run_stvconv_over(system, row.answers);
     EXPECT_EQ(255, result.status);
     EXPECT_NE(std::string::npos, result.out.find("Path/File access error in module STVCONV  at"));
-    EXPECT_EQ(std::string("stvconv: cannot create '") + row.refused +
-                  "': it is the same file as the input '" + row.input + "'\n",
+    EXPECT_EQ(std::string("stvconv: cannot create '") + row.refused + "': " + row.detail + "\n",
               result.err);
     EXPECT_EQ(WORKED_INPUT, system.files[row.input]);
-    EXPECT_EQ(row.created ? 2u : 1u, system.files.size());
-    if (row.created) {
-      EXPECT_EQ("", system.files[row.created]);  // created before the refused one
-    }
+    EXPECT_EQ(1u, system.files.size());  // nothing created
   }
 }
 
