@@ -189,7 +189,7 @@ ResidualSums convert_observations(InputFile& input, OutputChannel& tmp, OutputCh
                                   const ConversionSettings& settings) {
   std::string line;
   const Header header = read_header(input, line);
-  ObservationWriter writer(*settings.observatories, tmp, residuals);
+  ObservationWriter writer(*settings.observatories, tmp, residuals, settings.writerBatch);
   ResidualSums sums;
   try {
     sums = convert_lines(input, header, line, settings, writer);
@@ -204,6 +204,10 @@ ResidualSums convert_observations(InputFile& input, OutputChannel& tmp, OutputCh
 }
 
 void run_obsconvt(Channels& files, const CommandLine& command) {
+  run_obsconvt(files, command, ParallelSizes{});
+}
+
+void run_obsconvt(Channels& files, const CommandLine& command, const ParallelSizes& sizes) {
   const TableDir tableDir = find_table_dir(files.system());
   ObservatoryTable observatories;
   observatories.load(open_table(files, 1, tableDir, OBSCODES_FILE));
@@ -217,6 +221,7 @@ void run_obsconvt(Channels& files, const CommandLine& command) {
   ConversionSettings settings;
   settings.discardPoor = answers.discardPoor;
   settings.scale = answers.scale;
+  settings.writerBatch = sizes.writerBatch;
 
   TimeScaleTable offsets;
   if (settings.scale == TimeScale::TT) {
@@ -245,7 +250,7 @@ void run_obsconvt(Channels& files, const CommandLine& command) {
   // which files exist when one of them fails.
   InputFile& unsorted = files.open_input(1, tempName);
   OutputChannel& sorted = files.open_output(2, sortedName);
-  sort_by_date(unsorted, sorted);
+  sort_by_date(unsorted, sorted, sizes.sortHalf, sizes.sortBlock);
   files.close_all();
 
   InputFile& sortedInput = files.open_input(2, sortedName);

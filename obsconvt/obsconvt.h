@@ -6,9 +6,11 @@
 #include <string_view>
 
 #include "command_line.h"
+#include "date_sort.h"
 #include "file_system.h"
 #include "files.h"
 #include "input_file.h"
+#include "observation_writer.h"
 #include "observatory_table.h"
 #include "output.h"
 #include "residual_stats.h"
@@ -24,6 +26,18 @@ struct ConversionSettings {
   TimeScale scale = TimeScale::TT;
   const ObservatoryTable* observatories = nullptr;
   const TimeScaleTable* offsets = nullptr;
+  std::size_t writerBatch = ObservationWriter::BATCH_SIZE;  // observations written at a time
+};
+
+/// Where OBSCONVT hands work to a second thread: the observation writer's
+/// batch, the half of the date sort from which its halves are sorted at
+/// once, the block of sorted lines written at a time. The program runs with
+/// these sizes; tests and fuzz targets make them small, so that short files
+/// cross them.
+struct ParallelSizes {
+  std::size_t writerBatch = ObservationWriter::BATCH_SIZE;
+  std::size_t sortHalf = PARALLEL_HALF;
+  std::size_t sortBlock = LineBlocks::BLOCK_SIZE;
 };
 
 /// The pass over an observation file: skips the header (to END_OF_HEADER and
@@ -46,3 +60,5 @@ extern const CommandLineSyntax OBSCONVT_COMMAND_LINE;
 /// file, the report and the removal of the temporary files. Throws RunError
 /// for any failed step, leaving what was written.
 void run_obsconvt(Channels& files, const CommandLine& command);
+/// The same with the second thread's work cut at `sizes`.
+void run_obsconvt(Channels& files, const CommandLine& command, const ParallelSizes& sizes);

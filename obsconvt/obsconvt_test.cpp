@@ -484,4 +484,36 @@ TEST(Run, OutputThatIsAnotherFileOfTheRunIsRefusedBeforeAnythingIsWritten) {
   }
 }
 
+// Small batches, halves and blocks hand short files to the second thread:
+// the files are those of the program's own sizes, line for line.
+TEST(Run, SmallParallelSizesGiveTheSameFiles) {
+  std::string observations = HEADER;
+  for (int day = 28; day >= 1; --day) {
+    const std::string date = (day < 10 ? "0" : "") + std::to_string(day);
+    observations += " 433       O A   1893 10 " + date +
+                    ".4132        1.000E-04 06 08 59.320  8.890E-02    5.000 F    0.000   -0.346 "
+                    "+53 39 04.20  1.000E-01    5.000 F    0.000    1.002                     "
+                    "802      0.21 " +
+                    (day % 3 ? "1" : "0") + " 0\r\n";
+  }
+  const auto run = [&](const ParallelSizes& sizes) {
+    FakeFileSystem system = installation();
+    system.files["obs.neo"] = observations;
+    const ConsoleTranscript result = run_with_answers("obs.neo\nrun\nyt", [&] {
+      return run_program(
+          "OBSCONVT", [&](Channels& files) { run_obsconvt(files, CommandLine{}, sizes); }, system);
+    });
+    EXPECT_EQ(0, result.status);
+    return system.files;
+  };
+  const std::map<std::string, std::string> want = run(ParallelSizes{});
+  EXPECT_EQ(28 + 4, std::count(want.at("run.POS").begin(), want.at("run.POS").end(), '\n'));
+  for (const ParallelSizes& sizes :
+       {ParallelSizes{1, 1, 1}, ParallelSizes{3, 2, 100}, ParallelSizes{7, 5, 64}}) {
+    SCOPED_TRACE(testing::Message()
+                 << sizes.writerBatch << " " << sizes.sortHalf << " " << sizes.sortBlock);
+    EXPECT_TRUE(want == run(sizes));
+  }
+}
+
 }  // namespace
