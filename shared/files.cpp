@@ -8,6 +8,17 @@ namespace {
 
 constexpr std::string_view FILE_LINE_END = "\r\n";
 
+// The refusal of the output `name`, which is the same file as the run's
+// input or output `otherName`.
+[[noreturn]] void refuse_output(const std::string& name, bool otherWritten,
+                                const std::string& otherName, CodePlace where) {
+  throw RunError(PATH_FILE_ACCESS,
+                 file_failure("create", name,
+                              std::string("it is the same file as the ") +
+                                  (otherWritten ? "output '" : "input '") + otherName + "'"),
+                 where);
+}
+
 // An output file's bytes, passed on to the file in blocks. The first bytes
 // go at once, so that a file that can take nothing at all (a full disk, a
 // device such as /dev/full) fails at the statement that first writes to it.
@@ -112,19 +123,6 @@ const Channels::RunFile* Channels::run_file(const platform::FileId& id) const {
   }
   return nullptr;
 }
-
-namespace {
-
-[[noreturn]] void refuse_output(const std::string& name, bool otherWritten,
-                                const std::string& otherName, CodePlace where) {
-  throw RunError(PATH_FILE_ACCESS,
-                 file_failure("create", name,
-                              std::string("it is the same file as the ") +
-                                  (otherWritten ? "output '" : "input '") + otherName + "'"),
-                 where);
-}
-
-}  // namespace
 
 OutputChannel& Channels::open_output(int channel, const std::string& name, CodePlace where) {
   claim(channel, where);
