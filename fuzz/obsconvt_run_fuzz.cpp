@@ -78,7 +78,8 @@ ConsoleTranscript run_over(FakeFileSystem& system, const std::string& answers,
                            const ParallelSizes& sizes) {
   return run_with_answers(answers, [&] {
     return run_program(
-        "OBSCONVT", [&](Channels& files) { run_obsconvt(files, CommandLine{}, sizes); }, system);
+        "OBSCONVT", [&](Channels& files) { return run_obsconvt(files, CommandLine{}, sizes); },
+        system);
   });
 }
 
