@@ -82,20 +82,35 @@ class SideBySide(unittest.TestCase):
                 self.assertEqual(["433-small.neo", "433.neo", "small.POS", "small.RES"],
                                  work.names())
 
-    def test_listing_that_is_the_input_is_refused(self):
-        # The input is left as it is, under any name of the same file.
-        for listing in ("433-small.neo", "./433-small.neo", "link.neo"):
+    def test_listing_that_is_another_file_of_the_run_is_refused(self):
+        # (listing, what it is): the input under any name of the same file, a table the run
+        # read, another output of the run. Refused before any output is made, so every file is
+        # left as it was. A table is named as the program opened it.
+        tables = "..\\CFG\\" if ARGS.windows else "../CFG/"
+        rows = [("433-small.neo", "input '433-small.neo'"),
+                ("./433-small.neo", "input '433-small.neo'"),
+                ("link.neo", "input '433-small.neo'"),
+                ("../CFG/LEAPSECS.DAT", f"input '{tables}LEAPSECS.DAT'"),
+                ("../CFG/OBSCODES.DIS", f"input '{tables}OBSCODES.DIS'"),
+                ("x.TMP", "output 'x.TMP'"),
+                ("x.TP2", "output 'x.TP2'"),
+                ("x.POS", "output 'x.POS'")]
+        for listing, other in rows:
             with self.subTest(listing=listing):
                 work = Work(self)
                 os.symlink("433-small.neo", work.path("link.neo"))
-                before = read(work.path("433-small.neo"))
+                before = {name: read(work.path(name)) for name in work.names()}
+                held = {name: read(os.path.join(work.root, "CFG", name))
+                        for name in os.listdir(os.path.join(work.root, "CFG"))}
                 done = run_program(ARGS.program + ["--residuals", listing, "433-small.neo", "x"],
                                    work.dir, b"", timeout=RUN_TIMEOUT_SECONDS)
                 self.assertEqual(255, done.returncode)
                 self.assertIn(b"Path/File access error in module OBSCONVT", done.stderr)
                 self.assertIn(f"obsconvt: cannot create '{listing}': it is the same file as the "
-                              "input '433-small.neo'".encode(), done.stderr)
-                self.assertEqual(before, read(work.path("433-small.neo")))
+                              f"{other}".encode(), done.stderr)
+                self.assertEqual(before, {name: read(work.path(name)) for name in work.names()})
+                self.assertEqual(held, {name: read(os.path.join(work.root, "CFG", name))
+                                        for name in os.listdir(os.path.join(work.root, "CFG"))})
 
 
 def main():

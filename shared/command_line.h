@@ -48,7 +48,7 @@ struct CommandLine {
 constexpr int HELP_STATUS = 0;
 constexpr int USAGE_STATUS = 2;
 
-/// The usage line, e.g. "Usage: stvconv INPUT BASE"; value options follow
+/// The usage line, e.g. "Usage: stvconv [--strict] INPUT BASE"; value options follow
 /// the option groups, as "[--residuals FILE]".
 std::string usage_line(const CommandLineSyntax& syntax);
 

@@ -19,7 +19,8 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
 from script_support import (SuiteCopy, converter_test_arguments, feed_endless_line,  # noqa: E402
-                            hide_address, program_environment, read, run_unit_tests)
+                            hide_address, program_environment, read, run_program,
+                            run_unit_tests)
 
 ARGS = None
 RUN_TIMEOUT_SECONDS = 120
@@ -177,7 +178,8 @@ class ConsoleOnAFullDisk(unittest.TestCase):
 
     def test_runs_without_console_results_end_normally(self):
         # (program, arguments, answers): stvconv's batch run writes nothing on the console; the
-        # dialogue's text is dropped.
+        # dialogue's text is dropped. Standard error holds what it holds when the console takes
+        # the text (433-small.neo gives warnings), and no failure.
         rows = [(ARGS.stvconv, ["trackstar-flyby.txt", "flyby"], b""),
                 (ARGS.obsconvt, [], b"433-small.neo\nsmall\nNT")]
         for program, arguments, answers in rows:
@@ -185,7 +187,10 @@ class ConsoleOnAFullDisk(unittest.TestCase):
                 work = Work(self)
                 done = self.run_into_full_device(program, work, arguments, answers)
                 self.assertEqual(0, done.returncode, done.stderr)
-                self.assertEqual(b"", done.stderr)
+                usual = run_program(command(program) + arguments, Work(self).dir, answers,
+                                    timeout=RUN_TIMEOUT_SECONDS)
+                self.assertEqual(0, usual.returncode, usual.stderr)
+                self.assertEqual(usual.stderr, done.stderr)
 
 
 class EndlessAnswer(unittest.TestCase):

@@ -186,10 +186,58 @@ void empty_file(FileHandle file, const std::string& name, CodePlace where) {
 }
 
 FileId file_id(FileHandle file) {
+  // A device (NUL, CON) holds no bytes to lose.
+  if (GetFileType(handle(file)) != FILE_TYPE_DISK) return {};
   BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(handle(file), &info)) return {};
+  if (!GetFileInformationByHandle(handle(file), &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return {};
+  }
+  return {true,
+          info.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+          {}};
+}
+
+FileId name_id(const std::string& name) {
+  if (name.empty() || name.find('\0') != std::string::npos) return {};
+  // Opened for no access at all, so that nothing is kept from other programs.
+  const HANDLE file =
+      CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    const FileId id = file_id(reinterpret_cast<FileHandle>(file));
+    CloseHandle(file);
+    return id;
+  }
+  if (GetLastError() != ERROR_FILE_NOT_FOUND) return {};
+  // No file yet: the folder it would be made in and its name there, so that
+  // two spellings of one new name (another case, "sub/../", a name the user
+  // gave for an output) are one place. The full path ends in the name the
+  // system would make (without trailing dots and blanks); names are compared
+  // in upper case, as the file system does for ASCII letters. Symbolic links
+  // take a privilege that ordinary accounts lack, and are not followed here.
+  char full[MAX_PATH];
+  char* entry = nullptr;
+  const DWORD length = GetFullPathNameA(name.c_str(), MAX_PATH, full, &entry);
+  if (length == 0 || length >= MAX_PATH || !entry || !*entry) return {};
+  std::string folder(full, static_cast<std::size_t>(entry - full));
+  if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();  // not a drive's root
+  const HANDLE place =
+      CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (place == INVALID_HANDLE_VALUE) return {};
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(place, &info) &&
+                     (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  CloseHandle(place);
+  if (!known) return {};
+  std::string upper(entry);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
   return {true, info.dwVolumeSerialNumber,
-          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow, upper};
 }
 
 char* allocate_large_block(std::size_t size) {

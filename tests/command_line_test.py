@@ -22,7 +22,8 @@ CONVERTER_ERRORS = [
 ]
 # Per program: the usage line and its own usage errors.
 PROGRAMS = {
-    "obsconvt": ("Usage: obsconvt [--discard|--keep] [--tt|--ut] [--residuals FILE] INPUT BASE",
+    "obsconvt": ("Usage: obsconvt [--discard|--keep] [--tt|--ut] [--strict] [--residuals FILE]"
+                 " INPUT BASE",
                  CONVERTER_ERRORS + [
         (["--keep"], "missing INPUT"),
         (["--ut", "433.neo"], "missing BASE"),
@@ -33,9 +34,11 @@ PROGRAMS = {
         (["--residuals", "a", "--residuals=b", "433.neo", "x"], "--residuals given twice"),
         (["--residualsx", "433.neo", "x"], "unknown option '--residualsx'"),
         (["--residuals", "r", "433.neo"], "missing BASE"),
+        (["--strict"], "missing INPUT"),
     ]),
-    "stvconv": ("Usage: stvconv INPUT BASE", CONVERTER_ERRORS + [
+    "stvconv": ("Usage: stvconv [--strict] INPUT BASE", CONVERTER_ERRORS + [
         (["--keep", "a", "b"], "unknown option '--keep'"),
+        (["--strict", "a"], "missing BASE"),
     ]),
     "kalduwin": ("Usage: kalduwin", [
         (["--bogus"], "unknown option '--bogus'"),
