@@ -7,11 +7,13 @@ Usage: console_win32_test.py --suite DIR --obsconvt PROGRAM --stvconv PROGRAM --
 
 --suite is the sample installation (CFG and USERDATA); the programs are Windows ones. TOOL runs
 on the console: "TOOL mode [HEX]" sets the console's input mode to HEX, if given, and shows the
-mode in force as "console input mode" and four hexadecimal digits.
+mode in force as "console input mode" and four hexadecimal digits; "TOOL keys HEX..." puts the
+key presses of those character codes into the console's input, for the next program to read.
 
-Wine's console on a pseudo-terminal takes Ctrl-C as a character, so the tests give it as wine
-does from a POSIX terminal: SIGINT to the program's process, which wine turns into the
-console's Ctrl-C event.
+Wine's console on a pseudo-terminal takes two keys otherwise than a console window does, so the
+tests give them as a console window would: Ctrl-Z, which it takes as "clear the line", through
+TOOL keys; Ctrl-C, which it takes as a character, as wine does from a POSIX terminal: SIGINT to
+the program's process, which wine turns into the console's Ctrl-C event.
 """
 
 import os
@@ -30,6 +32,7 @@ ARGS = None
 # Wine starts slowly when many tests run at once.
 terminal_test.DEADLINE_SECONDS = 90
 
+CTRL_Z = b"\x1a"
 STVCONV_INPUT = b"Input FileName  ? "
 STVCONV_BASE = b"Output FileName, without ext ? "
 OBSCONVT_INPUT = b"Input DataFile ? "
@@ -131,9 +134,16 @@ def converter(case, work, program):
 
 def on_console(case, work, *commands):
     """The command interpreter on a console of its own in `work`, running the Windows
-    `commands` (each a list of the program's file and its arguments) one after the other."""
+    `commands` (each a list of the program's file and its arguments, or None for none) one
+    after the other."""
+    commands = [command for command in commands if command]
     line = " & ".join(" ".join([windows_name(command[0])] + command[1:]) for command in commands)
     return Console(case, ["cmd", "/c", line], work.dir)
+
+
+def keys_typed(text):
+    """The console tool's command that types `text` (bytes) ahead; None for no text."""
+    return [ARGS.console_tool, "keys"] + ["%02X" % c for c in text] if text else None
 
 
 def found_mode(mode):
@@ -161,6 +171,32 @@ class InsertMode(unittest.TestCase):
                          work.names())
 
 
+class EndOfInput(unittest.TestCase):
+    """Ctrl-Z then Enter at the start of a typed answer is the end of the input, as Ctrl-D is
+    on a POSIX terminal: "Input past end of file", and nothing is written. Elsewhere in an
+    answer Ctrl-Z is a character of it."""
+
+    def test_ctrl_z_at_a_typed_answer(self):
+        # (program, the keys typed ahead, the end of what is shown)
+        rows = [(ARGS.stvconv, CTRL_Z + ENTER,
+                 STVCONV_INPUT + b"^Z\n\nInput past end of file in module STVCONV  at address "),
+                (ARGS.stvconv, b"trackstar-flyby.txt" + ENTER + CTRL_Z + b"out" + ENTER,
+                 STVCONV_BASE + b"^Zout\n\nInput past end of file in module STVCONV  at address "),
+                (ARGS.obsconvt, b"433-small.neo" + ENTER + CTRL_Z + ENTER,
+                 OBSCONVT_BASE + b"^Z\n\nInput past end of file in module OBSCONVT at address "),
+                (ARGS.stvconv, b"x" + CTRL_Z + ENTER + b"out" + ENTER,
+                 STVCONV_BASE + b"out\n\nFile not found in module STVCONV  at address ")]
+        for program, keys, shown in rows:
+            with self.subTest(program=os.path.basename(program), keys=keys):
+                work = Work(self)
+                console = on_console(self, work, keys_typed(keys), [program])
+                console.expect(shown)
+                console.expect(HIT_ANY_KEY)
+                console.wait_reading_keys()
+                self.assertEqual(255, console.press_until_exit(b"x"))  # the program's
+                self.assertEqual(SAMPLE_FILES, work.names())
+
+
 class ModeGivenBack(unittest.TestCase):
     """The console's input mode as the program found it is in force again after every way
     out. The mode found has key sequences on and Ctrl-C off, which the questions turn round."""
@@ -168,26 +204,28 @@ class ModeGivenBack(unittest.TestCase):
     FOUND_MODE = b"02A6"
 
     def test_every_way_out(self):
-        # (what, program, (prompt, keys) in turn, how it ends: at its end, by a key, by Ctrl-C)
+        # (what, program, the keys typed ahead, (prompt, keys) in turn, how it ends: at its
+        # end, by a key, by Ctrl-C)
         stvconv_failure = [(STVCONV_INPUT, b"missing.txt" + ENTER), (STVCONV_BASE, b"out" + ENTER),
                            (HIT_ANY_KEY, b"")]
-        rows = [("normal end", ARGS.stvconv,
+        rows = [("normal end", ARGS.stvconv, b"",
                  [(STVCONV_INPUT, b"trackstar-flyby.txt" + ENTER), (STVCONV_BASE, b"out" + ENTER)],
                  "end"),
-                ("run-time error report", ARGS.stvconv, stvconv_failure, "key"),
-                ("Ctrl-C at a typed answer", ARGS.stvconv,
+                ("run-time error report", ARGS.stvconv, b"", stvconv_failure, "key"),
+                ("end of input", ARGS.stvconv, CTRL_Z + ENTER, [(HIT_ANY_KEY, b"")], "key"),
+                ("Ctrl-C at a typed answer", ARGS.stvconv, b"",
                  [(STVCONV_INPUT, b"track"), (b"track", b"")], "Ctrl-C"),
-                ("Ctrl-C at a single-key question", ARGS.obsconvt,
+                ("Ctrl-C at a single-key question", ARGS.obsconvt, b"",
                  [(OBSCONVT_INPUT, b"433-small.neo" + ENTER), (OBSCONVT_BASE, b"small" + ENTER),
                   (OBSCONVT_KEY_QUESTION, b"x")], "Ctrl-C"),
-                ("Ctrl-C while the report waits for a key", ARGS.stvconv, stvconv_failure,
+                ("Ctrl-C while the report waits for a key", ARGS.stvconv, b"", stvconv_failure,
                  "Ctrl-C")]
         shown_mode = b"console input mode " + self.FOUND_MODE + b"\n"
-        for what, program, exchanges, ending in rows:
+        for what, program, typed_ahead, exchanges, ending in rows:
             with self.subTest(what):
                 work = Work(self)
-                console = on_console(self, work, found_mode(self.FOUND_MODE), [program],
-                                     [ARGS.console_tool, "mode"])
+                console = on_console(self, work, found_mode(self.FOUND_MODE),
+                                     keys_typed(typed_ahead), [program], [ARGS.console_tool, "mode"])
                 console.expect(shown_mode)
                 for prompt, keys in exchanges:
                     console.expect(prompt)

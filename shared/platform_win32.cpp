@@ -120,6 +120,10 @@ void set_mode(DWORD mode) {
 
 // ---- Standard input: a console, or a pipe or file read byte by byte ----
 
+// At the start of a typed line, Ctrl-Z (then Enter) is the end of the input, as Ctrl-D is on
+// a POSIX terminal.
+constexpr char END_OF_TYPING = 0x1A;
+
 class Keyboard {
  public:
   Keyboard() {
@@ -142,7 +146,9 @@ class Keyboard {
       DWORD got = 0;
       if (!ReadFile(in_, bytes_.data(), static_cast<DWORD>(bytes_.size()), &got, nullptr)) got = 0;
       bytes_.resize(got);
-      if (got == 0) return -1;
+      if (console_ && lineStart_ && got > 0 && bytes_[0] == END_OF_TYPING) bytes_.clear();
+      if (bytes_.empty()) return -1;
+      lineStart_ = bytes_.back() == '\n';  // a console gives a line, or a part of a long one
     }
     return static_cast<unsigned char>(bytes_[start_++]);
   }
@@ -150,6 +156,7 @@ class Keyboard {
   void discard() {
     bytes_.clear();
     start_ = 0;
+    lineStart_ = true;
   }
 
   // Typed lines as the console edits them, and single keys: each in the mode it needs, made
@@ -170,6 +177,7 @@ class Keyboard {
   Use use_ = Use::AS_FOUND;
   std::string bytes_;
   std::size_t start_ = 0;
+  bool lineStart_ = true;  // the next console read starts a typed line
 };
 
 Keyboard& keyboard() {
