@@ -237,10 +237,33 @@ void empty_file(FileHandle file, const std::string& name, CodePlace where) {
 }
 
 FileId file_id(FileHandle file) {
+  // A device (NUL, CON) holds no bytes to lose.
+  if (GetFileType(handle(file)) != FILE_TYPE_DISK) return {};
   BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(handle(file), &info)) return {};
-  return {true, info.dwVolumeSerialNumber,
-          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+  if (!GetFileInformationByHandle(handle(file), &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return {};
+  }
+  return {true,
+          info.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+          {}};
+}
+
+FileId name_id(const std::string& name) {
+  if (name.empty() || name.find('\0') != std::string::npos) return {};
+  // Opened for no access at all, so that nothing is kept from other programs.
+  const HANDLE file =
+      CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  // A name of no file yet is unknown here: the outputs of a run have names of
+  // their own (their extensions differ), which reach one place only through
+  // a symbolic link, and making one takes a privilege that ordinary accounts
+  // lack.
+  if (file == INVALID_HANDLE_VALUE) return {};
+  const FileId id = file_id(reinterpret_cast<FileHandle>(file));
+  CloseHandle(file);
+  return id;
 }
 
 char* allocate_large_block(std::size_t size) {

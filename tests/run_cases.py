@@ -4,6 +4,8 @@
 Each case is a folder:
   setup/      files copied into a fresh working tree before the run
               (symbolic links are copied as links)
+  hardlinks   "NAME TARGET" lines: NAME is made a hard link of the setup file
+              TARGET (both relative to the tree's root) before the run
   stdin       bytes given on standard input (none when missing)
   cwd         folder of the tree to run in, relative to its root (default: the root)
   env         NAME=VALUE lines added to the environment; {root} stands for the
@@ -18,6 +20,8 @@ Each case is a folder:
   expected/   files the tree must hold afterwards, byte for byte
   gone        names (one a line) of setup files that must no longer exist
   only        "posix" or "windows": run the case only there
+  options     command-line options (one a line) put before the answers in the
+              command-line form; a case with options runs only with --batch
 After the run the tree must hold exactly the setup files, overlaid by expected/,
 less the gone ones: a file that should not have been written fails the case.
 
@@ -131,11 +135,14 @@ def run_case(case_dir, program, windows, batch=None):
     if only and only != ("windows" if windows else "posix"):
         return None
     stdin = case_file(case_dir, "stdin", b"")
+    options = case_file(case_dir, "options", b"").decode().split()
+    if options and not batch:
+        return None
     if batch:
         arguments = batch_arguments(batch, stdin)
         if arguments is None:
             return None
-        program, stdin = program + arguments, b""
+        program, stdin = program + options + arguments, b""
     with tempfile.TemporaryDirectory(prefix="case-") as work:
         root = os.path.join(work, "root")
         setup = os.path.join(case_dir, "setup")
@@ -143,6 +150,10 @@ def run_case(case_dir, program, windows, batch=None):
             shutil.copytree(setup, root, symlinks=True)
         else:
             os.mkdir(root)
+        for line in case_file(case_dir, "hardlinks", b"").decode().splitlines():
+            if line.strip():
+                name, target = line.split()
+                os.link(os.path.join(root, target), os.path.join(root, name))
         before = tree(root)
 
         cwd = os.path.join(root, case_file(case_dir, "cwd", b"").decode().strip())
