@@ -51,19 +51,23 @@ class Work(SuiteCopy):
 
 class Terminal:
     """A program running on a pseudo-terminal: its standard input and error, and its standard
-    output unless `output` names a file. The program leads its own process group, as a shell
-    job does; with `session` it has a session of its own, with no controlling terminal, so
-    that no hang-up signal reaches it. `arguments` follow the program's name."""
+    output unless `output` names a file. `program` is the program's file, or a whole command as
+    a list; `arguments` follow it, and `env` is its environment (default: a terminal's few
+    variables). The program leads its own process group, as a shell job does; with `session` it
+    has a session of its own, with no controlling terminal, so that no hang-up signal reaches
+    it."""
 
-    def __init__(self, case, program, cwd, session=False, output=None, arguments=()):
+    def __init__(self, case, program, cwd, session=False, output=None, arguments=(), env=None):
         self.master, slave = pty.openpty()
         fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
         self.found = termios.tcgetattr(self.master)
         out = open(output, "wb") if output else None
-        env = {"TERM": "xterm", "PATH": "/usr/bin:/bin", "HOME": cwd}
+        command = program if isinstance(program, list) else [program]
+        if env is None:
+            env = {"TERM": "xterm", "PATH": "/usr/bin:/bin", "HOME": cwd}
         self.child = subprocess.Popen(
-            [program, *arguments], cwd=cwd, stdin=slave, stdout=out or slave, stderr=slave, env=env,
-            start_new_session=session, preexec_fn=None if session else os.setpgrp)
+            [*command, *arguments], cwd=cwd, stdin=slave, stdout=out or slave, stderr=slave,
+            env=env, start_new_session=session, preexec_fn=None if session else os.setpgrp)
         os.close(slave)
         if out:
             out.close()

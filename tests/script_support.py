@@ -179,19 +179,20 @@ def program_arguments(parser):
     return args
 
 
-def converter_test_arguments(doc, wine_option=False):
+def converter_test_arguments(doc, wine_option=False, files=()):
     """The arguments of a unit-test script over both converters: --suite, --obsconvt and
-    --stvconv, named absolutely, --wine where `wine_option` asks for it, and the names of the
-    tests to run."""
+    --stvconv, and the options that `files` names (such as "--mode-tool"), each named
+    absolutely; --wine where `wine_option` asks for it, and the names of the tests to run."""
     parser = argparse.ArgumentParser(description=doc.splitlines()[0])
-    parser.add_argument("--suite", required=True)
-    parser.add_argument("--obsconvt", required=True)
-    parser.add_argument("--stvconv", required=True)
+    options = ("--suite", "--obsconvt", "--stvconv") + tuple(files)
+    for option in options:
+        parser.add_argument(option, required=True)
     if wine_option:
         parser.add_argument("--wine", action="store_true")
     parser.add_argument("tests", nargs="*", help="names of tests to run (default: all)")
     args = parser.parse_args()
-    for name in ("suite", "obsconvt", "stvconv"):
+    for option in options:
+        name = option[2:].replace("-", "_")
         setattr(args, name, os.path.abspath(getattr(args, name)))
     return args
 
