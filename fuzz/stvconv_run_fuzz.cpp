@@ -3,8 +3,11 @@
 // the TrackStar file or the Horizons table (LEAPSECS.DAT lies where the
 // table search looks from /work).
 //  - The input file is never changed. A run ends normally, or with Overflow
-//    or Type mismatch from a field; a Horizons table also with Bad file mode
-//    (refused, nothing written) or Input past end of file (cut short).
+//    or Type mismatch from a field, or with Input past end of file when the
+//    last line of a TrackStar file has no line end and stops before column
+//    87 (vz): then the .POS file holds the lines before it and no end line;
+//    a Horizons table also with Bad file mode (refused, nothing written) or
+//    Input past end of file (cut short).
 //  - A normal end leaves a .POS file of the three header lines, one body
 //    line per input line (per epoch of a Horizons table) and "0", and a .ST
 //    file of five lines from the first record (none without records), all
@@ -24,14 +27,20 @@ const std::string ANSWERS = "in.txt\nout\n";
 const std::string POS_HEADER =
     "Geoc. Equat. Orthog. Coord. \r\nMean Equinox of Date \r\nConverted from TrackStar's Data\r\n";
 
-// The lines of the input as the converter reads them.
-int line_count(const std::string& content) {
+// A whole TrackStar line reaches column 87, where vz ends.
+constexpr std::size_t LINE_COLUMNS = 87;
+
+// The lines of the input as the converter reads them; `cutShort` tells
+// whether the last one stops short without a line end.
+int line_count(const std::string& content, bool& cutShort) {
   InputFile file(content);
   int count = 0;
   std::string line;
+  cutShort = false;
   while (!file.at_end()) {
     file.read_line(line);
     ++count;
+    cutShort = !file.line_ended() && line.size() < LINE_COLUMNS;
   }
   return count;
 }
@@ -67,25 +76,38 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   system.files = inputs;
   const ConsoleTranscript run = run_over(system);
   fuzz::check(system.files.at("in.txt") == inputs.at("in.txt"), "the input is not changed");
+  // The cut-short rule of TrackStar lines (a Horizons table has its own).
+  bool cutShort = false;
+  const int lines = line_count(inputs.at("in.txt"), cutShort);
+  if (horizons) cutShort = false;
+  if (cutShort && run.status != 0 &&
+      fuzz::reported_error(run.out, "STVCONV") == "Input past end of file") {
+    const std::string& pos = system.files.at("out.POS");
+    fuzz::check(output_lines(pos) == 3 + lines - 1, "the lines before the cut one", pos);
+    fuzz::check(output_lines(system.files.at("out.ST")) == (lines > 1 ? 5 : 0),
+                "five .ST lines when the first line was whole");
+    return 0;
+  }
   if (run.status != 0) {
     const std::string error = fuzz::reported_error(run.out, "STVCONV");
     if (error == "Bad file mode") {
-      // An export or a Horizons table refused by its header, before anything
-      // is written.
+      // A file of another kind than TrackStar, or a Horizons table refused by
+      // its header, before anything is written.
       fuzz::check(run.status == 255 && system.files == inputs, "a refusal writes nothing");
       return 0;
     }
-    const bool cutShort = horizons && error == "Input past end of file";
-    fuzz::check(run.status == 255 && (error == "Overflow" || error == "Type mismatch" || cutShort),
-                "only a field or a cut-short table can make the run fail", run.out);
+    const bool tableCutShort = horizons && error == "Input past end of file";
+    fuzz::check(
+        run.status == 255 && (error == "Overflow" || error == "Type mismatch" || tableCutShort),
+        "only a field or a cut-short table can make the run fail", run.out);
     return 0;
   }
   const std::string& pos = system.files.at("out.POS");
   const std::string& st = system.files.at("out.ST");
+  fuzz::check(!cutShort, "a file cut short ends the run");
   fuzz::check(pos.compare(0, POS_HEADER.size(), POS_HEADER) == 0, "the .POS header");
   const int records = output_lines(pos) - 4;
-  fuzz::check(horizons ? records >= 0 : records == line_count(inputs.at("in.txt")),
-              "one .POS line per input line");
+  fuzz::check(horizons ? records >= 0 : records == lines, "one .POS line per input line");
   fuzz::check(pos.size() >= 3 && pos.compare(pos.size() - 3, 3, "0\r\n") == 0, "the end line");
   fuzz::check(output_lines(st) == (records > 0 ? 5 : 0), "five .ST lines from the first record");
 

@@ -343,6 +343,7 @@ HorizonsTable::HorizonsTable(InputFile& file, std::string name)
   layout_.units = units_of(header, name_);
   read_labels(header, name_, layout_);
   lines_.resize(layout_.linesPerEpoch);
+  lineNumbers_.resize(layout_.linesPerEpoch);
   numbers_.resize(layout_.linesPerEpoch);
 }
 
@@ -374,6 +375,7 @@ bool HorizonsTable::next_epoch(HorizonsEpoch& epoch) {
                                          std::to_string(layout_.linesPerEpoch) + " lines");
     }
     if (line == 0) firstLine = lineNumber_;
+    lineNumbers_[line] = lineNumber_;
   }
 
   // Each line's numbers: the fields of a CSV line, the numbers of a text one.
@@ -387,15 +389,25 @@ bool HorizonsTable::next_epoch(HorizonsEpoch& epoch) {
       numbers_of(lines_[line], numbers_[line]);
     }
   }
-  // A number the line does not hold counts as 0, as an empty field does.
+  // A number the line does not hold counts as 0, as an empty field does, and
+  // the line is short; when it is the file's last line and has no line end,
+  // the file was cut short there.
+  std::vector<bool> shortLine(lines_.size(), false);
   auto at = [&](const HorizonsLayout::Place& place) {
     const std::vector<double>& line = numbers_[place.line];
-    return static_cast<std::size_t>(place.index) < line.size() ? line[place.index] : 0.0;
+    if (static_cast<std::size_t>(place.index) < line.size()) return line[place.index];
+    shortLine[place.line] = true;
+    return 0.0;
   };
   epoch.julianDate = at(layout_.julianDate);
   for (int axis = 0; axis < 3; ++axis) {
     epoch.position[axis] = at(layout_.position[axis]);
     epoch.velocity[axis] = at(layout_.velocity[axis]);
+  }
+  for (std::size_t line = 0; line < lines_.size(); ++line) {
+    if (!shortLine[line]) continue;
+    if (line + 1 == lines_.size() && !file_.line_ended()) cut_short(CodePlace::here());
+    shortLines_.add(lineNumbers_[line]);
   }
   return true;
 }
@@ -442,16 +454,21 @@ StateRecord state_record(const HorizonsEpoch& epoch, const HorizonsLayout& layou
   return record;
 }
 
-void convert_horizons_table(Channels& files, InputFile& table, const std::string& tableName,
-                            const std::string& baseName) {
+LineNumbers convert_horizons_table(Channels& files, InputFile& table, const std::string& tableName,
+                                   const std::string& baseName) {
   HorizonsTable horizons(table, tableName);
   TimeScaleTable leapSeconds;
   leapSeconds.load(open_table(files, 2, find_table_dir(files.system()), LEAPSECS_FILE),
                    TT_MINUS_TAI_SECONDS);
   files.close(2);
 
-  OutputChannel& posFile = files.open_output(2, baseName + ".POS");
-  OutputChannel& stFile = files.open_output(3, baseName + ".ST");
+  // Neither output may be the table, LEAPSECS.DAT or the other, under any
+  // name: refused before either is created or emptied.
+  const std::string posName = baseName + ".POS";
+  const std::string stName = baseName + ".ST";
+  files.check_outputs({posName, stName});
+  OutputChannel& posFile = files.open_output(2, posName);
+  OutputChannel& stFile = files.open_output(3, stName);
   write_pos_header(posFile);
   HorizonsEpoch epoch;
   bool firstRecord = true;
@@ -463,4 +480,5 @@ void convert_horizons_table(Channels& files, InputFile& table, const std::string
   }
   write_pos_end(posFile);
   files.close_all();
+  return horizons.short_lines();
 }

@@ -11,6 +11,7 @@
 #include "input_file.h"
 #include "stvconv.h"
 #include "time_scale_table.h"
+#include "warnings.h"
 
 /// Kilometres per astronomical unit (IAU 2012 Resolution B2).
 inline constexpr double KM_PER_AU = 149597870.700;
@@ -72,9 +73,16 @@ class HorizonsTable {
   /// Reads the next epoch into `epoch`; false at the $$EOE line, after which
   /// nothing is read. Blank lines are passed over. Throws RunError 62 (Input
   /// past end of file) with a detail "'NAME' is cut short: ..." when the file
-  /// ends before $$EOE or a text table's epoch lacks lines; a number field
-  /// that is no number gives what numeric_value gives (0, or its errors).
+  /// ends before $$EOE or a text table's epoch lacks lines, and when the last
+  /// line of the file ends without a line end before the last number its
+  /// epoch needs. A number field that is no number gives what numeric_value
+  /// gives (0, or its errors); a number that a line ending with a line end
+  /// does not hold counts as 0, and the line is one of short_lines().
   bool next_epoch(HorizonsEpoch& epoch);
+
+  /// The lines read so far that end before the last number of the epoch
+  /// they belong to (the Julian Date, X, Y, Z, VX, VY, VZ).
+  const LineNumbers& short_lines() const { return shortLines_; }
 
  private:
   // The next line that holds more than blanks into `line`; false at the end
@@ -87,7 +95,9 @@ class HorizonsTable {
   HorizonsLayout layout_;
   long long lineNumber_ = 0;                  // the number of the line read last
   std::vector<std::string> lines_;            // the lines of the epoch being read
+  std::vector<long long> lineNumbers_;        // the number of each of those lines
   std::vector<std::vector<double>> numbers_;  // the numbers of each of those lines
+  LineNumbers shortLines_;
 };
 
 /// UTC of the TT Julian Date `tt` by `leapSeconds` (LEAPSECS.DAT loaded with
@@ -115,9 +125,11 @@ StateRecord state_record(const HorizonsEpoch& epoch, const HorizonsLayout& layou
 /// `files` and read from its first line, named `tableName`: reads and checks
 /// its header (HorizonsTable), loads LEAPSECS.DAT from where OBSCONVT finds
 /// its tables (on channel 2, closed again; missing, it fails with 53 and the
-/// place it was looked in), then creates `baseName`.POS and
+/// place it was looked in), checks both outputs against every file of the
+/// run (Channels::check_outputs), then creates `baseName`.POS and
 /// `baseName`.ST on channels 2 and 3 and writes every epoch through the
 /// TrackStar writers, as run_stvconv does for TrackStar lines. A refused
-/// table and a missing table stop it before either output file is created.
-void convert_horizons_table(Channels& files, InputFile& table, const std::string& tableName,
-                            const std::string& baseName);
+/// table, a missing LEAPSECS.DAT and a refused output stop it before either
+/// output file is created. Returns the table's short lines.
+LineNumbers convert_horizons_table(Channels& files, InputFile& table, const std::string& tableName,
+                                   const std::string& baseName);

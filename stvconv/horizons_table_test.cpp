@@ -5,16 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
+#include "command_line.h"
 #include "fake_file_system.h"
 #include "platform.h"
 #include "program.h"
 #include "scripted_console_for_tests.h"
+#include "warnings.h"
 
 namespace {
 
@@ -663,8 +667,8 @@ TEST(HorizonsRun, RefusedAndMissingTablesWriteNothing) {
        "CENTER 500@399\n"},
       {"no LEAPSECS.DAT", Table().text(), false,
        "File not found in module STVCONV  at address ????:????",
-       "stvconv: " + native("CFG/LEAPSECS.DAT not found; looked in ../CFG/") +
-           " because the current directory is USERDATA\n"},
+       "stvconv: " + native("../CFG/LEAPSECS.DAT") +
+           " not found; looked there because the current directory is USERDATA\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -703,6 +707,90 @@ TEST(HorizonsRun, OutputThatIsTheTableIsRefused) {
   EXPECT_EQ("stvconv: cannot create 'x.POS': it is the same file as the input 'x.POS'\n",
             result.err);
   EXPECT_EQ(Table().text(), system.files["x.POS"]);
+}
+
+// The worked row without its VZ field, and the worked text epoch without Z.
+const std::string ROW_WITHOUT_VZ = WORKED_ROW.substr(0, WORKED_ROW.rfind(",  7.372565"));
+const std::string TEXT_WITHOUT_Z = WORKED_TEXT[1].substr(0, WORKED_TEXT[1].rfind(" Z ="));
+
+ConsoleTranscript run_in_batch(FakeFileSystem& system, const std::vector<std::string>& arguments) {
+  const CommandLine command =
+      std::get<CommandLine>(parse_command_line(STVCONV_COMMAND_LINE, arguments));
+  return run_with_answers("", [&] {
+    return run_program(
+        "STVCONV", [&](Channels& files) { return run_stvconv(files, command); }, system,
+        RunMode::BATCH);
+  });
+}
+
+TEST(HorizonsRun, ShortEpochLinesAreCountedInAWarning) {
+  // A line with its line end that lacks a number the epoch needs: read with
+  // that number 0, as a short TrackStar line is, and counted. The CSV row
+  // stands at line 16; the text epoch's X Y Z line at 18.
+  Table csv;
+  csv.epochs = {ROW_WITHOUT_VZ};
+  Table text = text_table();
+  text.epochs = {WORKED_TEXT[0], TEXT_WITHOUT_Z, WORKED_TEXT[2]};
+  struct Row {
+    const char* what;
+    Table table;
+    std::string warning;
+  };
+  const Row rows[] = {
+      {"a CSV row without VZ", csv, "stvconv: 1 line too short for a state vector (line 16)\n"},
+      {"a text line without Z", text, "stvconv: 1 line too short for a state vector (line 18)\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    FakeFileSystem system = installation("t.csv", row.table.text());
+    const ConsoleTranscript result = run_over(system, "t.csv\nout\n");
+    EXPECT_EQ(0, result.status);
+    EXPECT_EQ(row.warning, result.err);
+    EXPECT_EQ(5, std::count(system.files["out.ST"].begin(), system.files["out.ST"].end(), '\n'));
+    FakeFileSystem strict = installation("t.csv", row.table.text());
+    const ConsoleTranscript strictRun = run_in_batch(strict, {"--strict", "t.csv", "out"});
+    EXPECT_EQ(WARNING_STATUS, strictRun.status);
+    EXPECT_EQ(row.warning, strictRun.err);
+    EXPECT_EQ(system.files, strict.files);
+  }
+  // Only VZ is missing: the .POS line, which holds the position, is the
+  // worked epoch's.
+  FakeFileSystem system = installation("t.csv", csv.text());
+  run_over(system, "t.csv\nout\n");
+  EXPECT_EQ(WORKED_POS, system.files["out.POS"]);
+}
+
+TEST(HorizonsRun, LastLineCutBeforeItsNumbersIsNotConverted) {
+  // The file stops inside its second row, without a line end: the first
+  // epoch is converted, the cut one is not.
+  Table table;
+  table.ended = false;
+  table.epochs = {WORKED_ROW, ROW_WITHOUT_VZ};
+  std::string content = table.text();
+  content.pop_back();  // the last line end
+  FakeFileSystem system = installation("t.csv", content);
+  const ConsoleTranscript result = run_over(system, "t.csv\nout\n");
+  EXPECT_EQ(255, result.status);
+  EXPECT_NE(std::string::npos, result.out.find("Input past end of file in module STVCONV  at"));
+  EXPECT_EQ("stvconv: 't.csv' is cut short: it ends at line 17, before its $$EOE line\n",
+            result.err);
+  EXPECT_EQ(WORKED_POS.substr(0, WORKED_POS.size() - 3), system.files["out.POS"]);
+  EXPECT_EQ(WORKED_ST, system.files["out.ST"]);
+}
+
+TEST(HorizonsRun, OutputThatIsLeapSecondsIsRefusedBeforeAnyIsMade) {
+  // LEAPSECS.DAT is a file of the run too: the .ST name that reaches it is
+  // refused before the .POS file is created.
+  FakeFileSystem system = installation("t.csv", Table().text());
+  system.links["out.ST"] = native("../CFG/LEAPSECS.DAT");
+  const std::map<std::string, std::string> before = system.files;
+  const ConsoleTranscript result = run_over(system, "t.csv\nout\n");
+  EXPECT_EQ(255, result.status);
+  EXPECT_NE(std::string::npos, result.out.find("Path/File access error in module STVCONV  at"));
+  EXPECT_EQ("stvconv: cannot create 'out.ST': it is the same file as the input '" +
+                native("../CFG/LEAPSECS.DAT") + "'\n",
+            result.err);
+  EXPECT_EQ(before, system.files);
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ def check_missing_table(program, site, windows, line_end, problems):
     before = site.files()
     _, stderr, status, pos, st = site.run(program, SYNTHETIC[0])
     separator = "\\" if windows else "/"
-    want = (f"stvconv: CFG{separator}LEAPSECS.DAT not found; looked in ..{separator}CFG{separator} "
+    want = (f"stvconv: ..{separator}CFG{separator}LEAPSECS.DAT not found; looked there "
             "because the current directory is USERDATA").encode() + line_end
     if (stderr, status, pos, st) != (want, 255, None, None) or site.files() != before:
         problems.append(f"without LEAPSECS.DAT: status {status}, standard error {stderr!r}, "

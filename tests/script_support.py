@@ -2,6 +2,8 @@
 after putting this folder on its path."""
 
 import argparse
+import decimal
+import math
 import os
 import re
 import shutil
@@ -50,6 +52,56 @@ def compare_trees(want, got, problems, content=lambda entry: entry):
         elif got[name] != want[name]:
             problems.append(f"{name}\n  got:  {show(content(got[name]))}\n"
                             f"  want: {show(content(want[name]))}")
+
+
+# ---- Numbers as the output files write them ----
+
+def fixed_text(value, width, decimals):
+    """`value` with `decimals` decimals, right-aligned in `width` characters, as a picture mask
+    writes a value that fits its field: its exact binary value rounded to 16 significant digits,
+    then to the decimals, each time half up; a "0" before the point."""
+    exact = decimal.Decimal(value)
+    if exact != 0:
+        exact = exact.quantize(decimal.Decimal(1).scaleb(exact.adjusted() - 15),
+                               rounding=decimal.ROUND_HALF_UP)
+    rounded = exact.quantize(decimal.Decimal(1).scaleb(-decimals), rounding=decimal.ROUND_HALF_UP)
+    return f"{rounded:.{decimals}f}".rjust(width)
+
+
+WGS84_RADIUS_KM = 6378.137
+WGS84_FLATTENING = 1 / 298.257223563
+
+
+def geodetic_site(longitude, latitude, height_m):
+    """The site constants of a place on the WGS84 ellipsoid (east longitude and geodetic
+    latitude in degrees, height in metres): rho cos phi', rho sin phi' in Earth radii and the
+    longitude in [0, 360), by C = 1 / sqrt(cos^2 phi + (1 - f)^2 sin^2 phi), S = (1 - f)^2 C."""
+    phi = latitude * math.pi / 180
+    cos_phi, sin_phi = math.cos(phi), math.sin(phi)
+    ratio2 = (1 - WGS84_FLATTENING) * (1 - WGS84_FLATTENING)
+    c = 1 / math.sqrt(cos_phi * cos_phi + ratio2 * (sin_phi * sin_phi))
+    s = ratio2 * c
+    h = height_m / 1000 / WGS84_RADIUS_KM
+    return (c + h) * cos_phi, (s + h) * sin_phi, longitude % 360
+
+
+def site_text(site):
+    """Columns 47-75 of a .POS line: the three site constants with 6, 6 and 5 decimals."""
+    return " ".join((fixed_text(site[0], 9, 6), fixed_text(site[1], 9, 6),
+                     fixed_text(site[2], 9, 5)))
+
+
+def roving_sites(lines, shift=0):
+    """The .POS site text of every roving observation ("V" in the technique column, 14 + shift)
+    of an export's `lines` that has its position line ("v") right after it, in file order;
+    longitude, latitude and height stand at 35, 46 and 56 (+ shift)."""
+    sites = []
+    for line, after in zip(lines, lines[1:]):
+        if line[13 + shift:14 + shift] == "V" and after[13 + shift:14 + shift] == "v":
+            numbers = [float(after[c - 1 + shift:c - 1 + shift + w]) for c, w in
+                       ((35, 10), (46, 10), (56, 9))]
+            sites.append(site_text(geodetic_site(*numbers)))
+    return sites
 
 
 # ---- Running a program ----
@@ -127,19 +179,20 @@ def program_arguments(parser):
     return args
 
 
-def converter_test_arguments(doc, wine_option=False):
+def converter_test_arguments(doc, wine_option=False, files=()):
     """The arguments of a unit-test script over both converters: --suite, --obsconvt and
-    --stvconv, named absolutely, --wine where `wine_option` asks for it, and the names of the
-    tests to run."""
+    --stvconv, and the options that `files` names (such as "--mode-tool"), each named
+    absolutely; --wine where `wine_option` asks for it, and the names of the tests to run."""
     parser = argparse.ArgumentParser(description=doc.splitlines()[0])
-    parser.add_argument("--suite", required=True)
-    parser.add_argument("--obsconvt", required=True)
-    parser.add_argument("--stvconv", required=True)
+    options = ("--suite", "--obsconvt", "--stvconv") + tuple(files)
+    for option in options:
+        parser.add_argument(option, required=True)
     if wine_option:
         parser.add_argument("--wine", action="store_true")
     parser.add_argument("tests", nargs="*", help="names of tests to run (default: all)")
     args = parser.parse_args()
-    for name in ("suite", "obsconvt", "stvconv"):
+    for option in options:
+        name = option[2:].replace("-", "_")
         setattr(args, name, os.path.abspath(getattr(args, name)))
     return args
 
@@ -188,6 +241,42 @@ def report_cases(results):
             passed += 1
             print(f"ok   {name}")
     return passed, failed
+
+
+# ---- Foreign files ----
+
+# The header of an MPC submission, as observers send it before their 80-column lines.
+MPC_HEADER = (b"COD 802\r\nCON A. Observer, Observatory Road 1, Town\r\nOBS A. Observer\r\n"
+              b"MEA B. Measurer\r\nTEL 0.41-m f/6.3 Schmidt-Cassegrain + CCD\r\nNET Gaia-DR2\r\n"
+              b"ACK Batch 12 of 433\r\nAC2 observer@example.org\r\n")
+
+
+def disguised_foreign_files(formats):
+    """Foreign files made from the real samples of the folder `formats` as users meet them, in
+    forms that a look at the first line alone misses: ADES PSV without its version line, with
+    `#version=2017`, behind a leading blank or after a blank first line; JSON after a blank line;
+    MPC 80-column lines behind a submission header; a Horizons table with a header line that
+    begins with a digit; NUL bytes. Each as (name, bytes, what the refusal calls it)."""
+    def sample(*parts):
+        return read(os.path.join(formats, *parts))
+
+    psv = sample("ades", "2023MQ5.psv")
+    radar_psv = sample("ades", "a4179-radar-extract.psv")
+    horizons = sample("vectors", "horizons-earth-ssb-2018.csv").split(b"\n")
+    horizons.insert(7, b"433 Eros (A898 PA)                            {source: JPL#659}")
+    return [
+        ("2023MQ5-no-version.psv", psv.split(b"\n", 1)[1], "an ADES file"),
+        ("2023MQ5-unspaced-version.psv", psv.replace(b"# version=", b"#version=", 1), "an ADES file"),
+        ("2023MQ5-leading-blank.psv", b" " + psv, "an ADES file"),
+        ("2023MQ5-blank-first-line.psv", b"\n" + psv, "an ADES file"),
+        ("a4179-radar-no-version.psv", radar_psv.split(b"\n", 1)[1], "an ADES file"),
+        ("433-jplradar-blank-first-line.json", b"\r\n" + sample("ades", "433-jplradar-api.json"),
+         "a JSON file"),
+        ("433-obs80-with-header.txt", MPC_HEADER + sample("obs80", "433-obs80-extract.txt"),
+         "an MPC 80-column file"),
+        ("horizons-digit-header-line.csv", b"\n".join(horizons), "a JPL Horizons table"),
+        ("nul-bytes.dat", bytes(4096), "a binary file"),
+    ]
 
 
 # ---- Installations ----
