@@ -4,13 +4,14 @@
 #include <algorithm>
 
 #include "source_text.h"
+#include "table_dir.h"
 #include "tool_error.h"
 
 #ifndef ORBITKIT_VERSION
 #define ORBITKIT_VERSION "unknown"
 #endif
 
-const std::string_view HELP_TEXT =
+const std::string HELP_TEXT =
     "Usage: cfgtables leapsecs|dut1|obscodes SOURCE [OPTIONS], or cfgtables check [DIR]\n"
     "Makes OBSCONVT's reference tables from the public files, and checks them.\n"
     "\n"
@@ -29,12 +30,16 @@ const std::string_view HELP_TEXT =
     "  --version   show the version and exit\n"
     "\n"
     "Without -o FILE or DIR, the table is the one OBSCONVT reads when it is started\n"
-    "in the current directory (../CFG/ from USERDATA). A new table is written beside\n"
-    "the old one and renamed over it at the end, so a failed run leaves the old one.\n"
+    "in the current directory, in the first of these places that applies:\n" +
+    table_places_help() +
+    "A new table is written beside the old one and renamed over it at the end, so a\n"
+    "failed run leaves the old one.\n"
     "\n"
-    "Exit status: 0 done (check: the tables give right results, maybe with\n"
-    "warnings); 1 check found a table that gives wrong results; 2 bad use or a bad\n"
-    "source file.\n";
+    "Exit status:\n"
+    "  0    done; for check, the tables give right results (maybe with warnings)\n"
+    "  1    check found a table that gives wrong results\n"
+    "  2    bad use, a bad source file, or a file or standard output that cannot\n"
+    "       be written\n";
 
 namespace {
 

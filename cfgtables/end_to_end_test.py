@@ -224,7 +224,8 @@ def cases():
         dict(name="version", args=["--version"], stderr="", stdout_pattern=r"cfgtables \S+\n"),
         dict(name="help", args=["check", "--help"], stderr="",
              stdout_pattern=r"Usage: cfgtables leapsecs\|dut1\|obscodes SOURCE \[OPTIONS\], or "
-                            r"cfgtables check \[DIR\]\n(.*\n)+Exit status: 0 done .*\n(.*\n)+"),
+                            r"cfgtables check \[DIR\]\n(.*\n)+"
+                            r"Exit status:\n  0    done; .*\n(.*\n)+"),
 
         # ---- Checking an installation ----
         dict(name="check passes the sample installation, the stale DUT1.DAT a warning",
