@@ -81,7 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (run.status != 0) {
     const std::string error = fuzz::reported_error(run.out, "STVCONV");
     if (error == "Bad file mode") {
-      // An export or an ephemeris table, refused before anything is written.
+      // A file of another kind than TrackStar, refused before anything is
+      // written.
       fuzz::check(run.status == 255 && system.files == inputs, "a refusal writes nothing");
       return 0;
     }

@@ -139,13 +139,18 @@ Header read_header(ExportLines& lines, std::string& line) {
   return Header{};
 }
 
-// Observations in another format are refused, before any output file is
-// written or emptied.
-void refuse_other_formats(InputFile& input, const std::string& inputName) {
+// The kinds of file OBSCONVT reads: an export, and a file that shows no
+// kind of its own, read as an export without END_OF_HEADER. Every other kind
+// is refused, before any output file is created or emptied.
+void accept_kind(InputFile& input, const std::string& inputName) {
   const FileKind kind = file_kind(input);
-  if (kind == FileKind::ADES || kind == FileKind::JSON || kind == FileKind::HORIZONS_TABLE ||
-      kind == FileKind::MPC_80_COLUMN) {
-    refuse_file("obsconvt", inputName, kind, kind_description(FileKind::OBSERVATION_EXPORT));
+  switch (kind) {
+    case FileKind::OBSERVATION_EXPORT:
+    case FileKind::OTHER:
+    case FileKind::EMPTY:
+      return;
+    default:
+      refuse_file("obsconvt", inputName, kind, kind_description(FileKind::OBSERVATION_EXPORT));
   }
 }
 
@@ -308,7 +313,7 @@ Conversion convert_observations(InputFile& input, OutputChannel& tmp, OutputChan
   std::string line;
   ExportLines lines(input);
   const Header header = read_header(lines, line);
-  ObservationWriter writer(*settings.observatories, tmp, residuals);
+  ObservationWriter writer(*settings.observatories, tmp, residuals, settings.writerBatch);
   Conversion conversion;
   try {
     conversion = ObservationPass(lines, settings, writer).run(header, line);
@@ -323,6 +328,10 @@ Conversion convert_observations(InputFile& input, OutputChannel& tmp, OutputChan
 }
 
 int run_obsconvt(Channels& files, const CommandLine& command) {
+  return run_obsconvt(files, command, ParallelSizes{});
+}
+
+int run_obsconvt(Channels& files, const CommandLine& command, const ParallelSizes& sizes) {
   const TableDir tableDir = find_table_dir(files.system());
   ObservatoryTable observatories;
   observatories.load(open_table(files, 1, tableDir, OBSCODES_FILE));
@@ -336,6 +345,7 @@ int run_obsconvt(Channels& files, const CommandLine& command) {
   ConversionSettings settings;
   settings.discardPoor = answers.discardPoor;
   settings.scale = answers.scale;
+  settings.writerBatch = sizes.writerBatch;
   settings.inputName = inputName;
 
   TimeScaleTable offsets;
@@ -348,9 +358,14 @@ int run_obsconvt(Channels& files, const CommandLine& command) {
   settings.observatories = &observatories;
   settings.offsets = &offsets;
 
-  refuse_other_formats(files.open_input(1, inputName), inputName);
-  files.close_all();
+  // The input is read once: its kind is told from the very bytes the
+  // conversion then reads, from a pipe as from a regular file.
   InputFile& input = files.open_input(1, inputName);
+  accept_kind(input, inputName);
+  // No output may be the input, a table or another output, under any name:
+  // refused before the first of them is created or emptied.
+  const std::string posName = baseName + ".POS";
+  files.check_outputs({tempName, std::string(RESIDUALS_FILE), sortedName, posName});
   OutputChannel& tmp = files.open_output(2, tempName);
   OutputChannel& residuals = files.open_output(3, std::string(RESIDUALS_FILE));
   const Conversion conversion = convert_observations(input, tmp, residuals, settings);
@@ -360,11 +375,11 @@ int run_obsconvt(Channels& files, const CommandLine& command) {
   // which files exist when one of them fails.
   InputFile& unsorted = files.open_input(1, tempName);
   OutputChannel& sorted = files.open_output(2, sortedName);
-  sort_by_date(unsorted, sorted);
+  sort_by_date(unsorted, sorted, sizes.sortHalf, sizes.sortBlock);
   files.close_all();
 
   InputFile& sortedInput = files.open_input(2, sortedName);
-  OutputChannel& pos = files.open_output(3, baseName + ".POS");
+  OutputChannel& pos = files.open_output(3, posName);
   write_pos_file(sortedInput, pos, baseName, settings.scale);
   files.close_all();
 

@@ -51,18 +51,21 @@ class Work(SuiteCopy):
 
 class Terminal:
     """A program running on a pseudo-terminal: its standard input and error, and its standard
-    output unless `output` names a file. The program leads its own process group, as a shell
-    job does; with `session` it has a session of its own, with no controlling terminal, so
-    that no hang-up signal reaches it."""
+    output unless `output` names a file. `program` is the program's file, or a whole command as
+    a list; `env` its environment (default: a terminal's few variables). The program leads its
+    own process group, as a shell job does; with `session` it has a session of its own, with
+    no controlling terminal, so that no hang-up signal reaches it."""
 
-    def __init__(self, case, program, cwd, session=False, output=None):
+    def __init__(self, case, program, cwd, session=False, output=None, env=None):
         self.master, slave = pty.openpty()
         fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
         self.found = termios.tcgetattr(self.master)
         out = open(output, "wb") if output else None
-        env = {"TERM": "xterm", "PATH": "/usr/bin:/bin", "HOME": cwd}
+        command = program if isinstance(program, list) else [program]
+        if env is None:
+            env = {"TERM": "xterm", "PATH": "/usr/bin:/bin", "HOME": cwd}
         self.child = subprocess.Popen(
-            [program], cwd=cwd, stdin=slave, stdout=out or slave, stderr=slave, env=env,
+            command, cwd=cwd, stdin=slave, stdout=out or slave, stderr=slave, env=env,
             start_new_session=session, preexec_fn=None if session else os.setpgrp)
         os.close(slave)
         if out:

@@ -16,8 +16,6 @@
 
 namespace {
 
-constexpr std::string_view MONTH_NAMES[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                            "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 constexpr double J2000 = 2451545.0;  // Julian Date of 2000 January 1.5
 // Line 1 of the .ST file carries the Julian Date plus this.
 constexpr double START_EPOCH_OFFSET = 90000000;
@@ -41,12 +39,17 @@ void write_triple(OutputChannel& file, double a, double b, double c) {
   file.write_double(c, Ending::END_LINE);
 }
 
-// An observation export or a Horizons table is refused, before either output
-// file is created.
-void refuse_other_formats(InputFile& input, const std::string& inputName) {
+// The kinds of file STVCONV reads: TrackStar files, and the empty file, which
+// converts to no records. Every other kind is refused, before either output
+// file is created or emptied.
+void accept_kind(InputFile& input, const std::string& inputName) {
   const FileKind kind = file_kind(input);
-  if (kind == FileKind::OBSERVATION_EXPORT || kind == FileKind::HORIZONS_TABLE) {
-    refuse_file("stvconv", inputName, kind, "a TrackStar file");
+  switch (kind) {
+    case FileKind::TRACKSTAR:
+    case FileKind::EMPTY:
+      return;
+    default:
+      refuse_file("stvconv", inputName, kind, kind_description(FileKind::TRACKSTAR));
   }
 }
 
@@ -119,11 +122,17 @@ int run_stvconv(Channels& files, const CommandLine& command) {
   const std::string baseName =
       command.dialogue ? ask("Output FileName, without ext ") : command.operands[1];
 
-  refuse_other_formats(files.open_input(1, inputName), inputName);
-  files.close_all();
+  // The input is read once: its kind is told from the very bytes the
+  // conversion then reads, from a pipe as from a regular file.
   InputFile& input = files.open_input(1, inputName);
-  OutputChannel& posFile = files.open_output(2, baseName + ".POS");
-  OutputChannel& stFile = files.open_output(3, baseName + ".ST");
+  accept_kind(input, inputName);
+  // Neither output may be the input or the other, under any name: refused
+  // before either is created or emptied.
+  const std::string posName = baseName + ".POS";
+  const std::string stName = baseName + ".ST";
+  files.check_outputs({posName, stName});
+  OutputChannel& posFile = files.open_output(2, posName);
+  OutputChannel& stFile = files.open_output(3, stName);
 
   write_pos_header(posFile);
   StateRecord record;

@@ -4,6 +4,8 @@
 Each case is a folder:
   setup/      files copied into a fresh working tree before the run
               (symbolic links are copied as links)
+  hardlinks   "NAME TARGET" lines: NAME is made a hard link of the setup file
+              TARGET (both relative to the tree's root) before the run
   stdin       bytes given on standard input (none when missing)
   cwd         folder of the tree to run in, relative to its root (default: the root)
   env         NAME=VALUE lines added to the environment; {root} stands for the
@@ -148,6 +150,10 @@ def run_case(case_dir, program, windows, batch=None):
             shutil.copytree(setup, root, symlinks=True)
         else:
             os.mkdir(root)
+        for line in case_file(case_dir, "hardlinks", b"").decode().splitlines():
+            if line.strip():
+                name, target = line.split()
+                os.link(os.path.join(root, target), os.path.join(root, name))
         before = tree(root)
 
         cwd = os.path.join(root, case_file(case_dir, "cwd", b"").decode().strip())
