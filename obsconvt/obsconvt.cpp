@@ -13,6 +13,7 @@
 #include "export_layout.h"
 #include "file_kind.h"
 #include "files.h"
+#include "foreign_observations.h"
 #include "observation_records.h"
 #include "observation_writer.h"
 #include "platform.h"
@@ -139,16 +140,20 @@ Header read_header(ExportLines& lines, std::string& line) {
   return Header{};
 }
 
-// The kinds of file OBSCONVT reads: an export, and a file that shows no
-// kind of its own, read as an export without END_OF_HEADER. Every other kind
-// is refused, before any output file is created or emptied.
-void accept_kind(InputFile& input, const std::string& inputName) {
+// The kinds of file OBSCONVT reads: an export, a file that shows no kind of
+// its own, read as an export without END_OF_HEADER, and the MPC's and JPL's
+// observation files. Every other kind is refused, before any output file is
+// created or emptied.
+FileKind accept_kind(InputFile& input, const std::string& inputName) {
   const FileKind kind = file_kind(input);
   switch (kind) {
     case FileKind::OBSERVATION_EXPORT:
     case FileKind::OTHER:
     case FileKind::EMPTY:
-      return;
+    case FileKind::MPC_80_COLUMN:
+    case FileKind::ADES:
+    case FileKind::JSON:
+      return kind;
     default:
       refuse_file("obsconvt", inputName, kind, kind_description(FileKind::OBSERVATION_EXPORT));
   }
@@ -291,6 +296,8 @@ const CommandLineSyntax OBSCONVT_COMMAND_LINE = {
     {"INPUT", "BASE"},
     "Converts the observation export INPUT into BASE.POS, sorted by time, and\n"
     "MILRESID.DAT in the current directory, and prints the RMS of the residuals.\n"
+    "INPUT may also be the Minor Planet Center's 80-column or ADES (PSV, XML)\n"
+    "observations or JPL's radar astrometry (JSON).\n"
     "Without arguments it asks for all of this instead.\n"
     "\n"
     "  --discard   mark poor observations as rejected (the default)\n"
@@ -361,14 +368,16 @@ int run_obsconvt(Channels& files, const CommandLine& command, const ParallelSize
   // The input is read once: its kind is told from the very bytes the
   // conversion then reads, from a pipe as from a regular file.
   InputFile& input = files.open_input(1, inputName);
-  accept_kind(input, inputName);
+  const FileKind kind = accept_kind(input, inputName);
   // No output may be the input, a table or another output, under any name:
   // refused before the first of them is created or emptied.
   const std::string posName = baseName + ".POS";
   files.check_outputs({tempName, std::string(RESIDUALS_FILE), sortedName, posName});
   OutputChannel& tmp = files.open_output(2, tempName);
   OutputChannel& residuals = files.open_output(3, std::string(RESIDUALS_FILE));
-  const Conversion conversion = convert_observations(input, tmp, residuals, settings);
+  const Conversion conversion =
+      is_foreign_kind(kind) ? convert_foreign_observations(input, kind, tmp, residuals, settings)
+                            : convert_observations(input, tmp, residuals, settings);
   files.close_all();
 
   // Each file is opened in its own statement: the order of the opens decides

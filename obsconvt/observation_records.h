@@ -35,6 +35,7 @@ struct OpticalRecord {
   double decAccuracy = 0;
   double raResidual = 0;  // residual fields, with their signs
   double decResidual = 0;
+  bool hasResiduals = true;   // false: the file gives none, and both are 0
   int station = 0;            // ObservatoryTable index of the observatory code
   std::int16_t selected = 0;  // selection digit: 0 when the fit did not use it
   bool codeInTable = true;    // false: no entry has the code, `station` is the default entry
