@@ -316,7 +316,10 @@ TimeParts iso_time(std::string_view text) {
   parts.year = dateParts[0];
   parts.month = dateParts[1];
   const ExactDecimal day = decimal_value(dateParts[2]);
+  // A day beyond any month's is held at a bound, so that its texts stay digits.
+  constexpr std::uint64_t DAY_LIMIT = 100000;
   parts.day = day.negative ? 0 : rounded_units(day, 0);
+  if (parts.day >= DAY_LIMIT) parts.day = 0;
 
   static constexpr std::uint64_t SECONDS_PER_PART[] = {3600, 60, 1};
   at = 0;

@@ -191,13 +191,17 @@ bool is_foreign_kind(FileKind kind) {
   return kind == FileKind::MPC_80_COLUMN || kind == FileKind::ADES || kind == FileKind::JSON;
 }
 
-Conversion convert_foreign_observations(InputFile& input, FileKind kind, OutputChannel& tmp,
+ForeignFile read_foreign_file(InputFile& input, FileKind kind, std::string_view inputName) {
+  ForeignFile file;
+  read_file(input, kind, inputName, file);
+  return file;
+}
+
+Conversion convert_foreign_observations(const ForeignFile& file, OutputChannel& tmp,
                                         OutputChannel& residuals,
                                         const ConversionSettings& settings) {
-  ForeignFile file;
-  read_file(input, kind, settings.inputName, file);
   Conversion conversion;
-  conversion.troubles = std::move(file.troubles);
+  conversion.troubles = file.troubles;
 
   // Every record is decoded first: the default weights of one observation
   // depend on the others of its night.

@@ -63,14 +63,18 @@ struct ForeignFile {
 /// True for the kinds convert_foreign_observations reads.
 bool is_foreign_kind(FileKind kind);
 
-/// Reads `input` (of kind `kind`: MPC 80-column, ADES or JSON) whole and
-/// converts its observations: numbered from 4 in file order, accuracies from
-/// the file where it has them (sigma, else rms) and from the default weights
-/// otherwise, then judged, summed and written as an export's observations
-/// are, every .TMP and MILRESID.DAT line in file order. An observation
-/// without residuals in its file has 0 in MILRESID.DAT and counts in no
-/// residual sum. Throws RunError 62 when the file was cut short and 54 when
-/// it cannot be read as its kind, naming the file, and what decoding throws.
-Conversion convert_foreign_observations(InputFile& input, FileKind kind, OutputChannel& tmp,
+/// Reads `input` (of kind `kind`: MPC 80-column, ADES or JSON) whole, by the
+/// reader of its kind. Throws RunError 62 when the file was cut short and 54
+/// when it cannot be read as its kind, naming the file, and what a field
+/// that must be converted throws (6 or 13).
+ForeignFile read_foreign_file(InputFile& input, FileKind kind, std::string_view inputName);
+
+/// Converts the observations of `file`: numbered from 4 in file order,
+/// accuracies from the file where it has them (sigma, else rms) and from the
+/// default weights otherwise, then judged, summed and written as an export's
+/// observations are, every .TMP and MILRESID.DAT line in file order. An
+/// observation without residuals in its file has 0 in MILRESID.DAT and
+/// counts in no residual sum. Throws what decoding and writing throw.
+Conversion convert_foreign_observations(const ForeignFile& file, OutputChannel& tmp,
                                         OutputChannel& residuals,
                                         const ConversionSettings& settings);

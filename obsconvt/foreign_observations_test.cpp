@@ -220,7 +220,8 @@ Converted convert(FileKind kind, const std::string& content, bool discardPoor = 
   InputFile input(content);
   OutputChannel tmp = OutputChannel::for_file(converted.tmp, "\r\n");
   OutputChannel residuals = OutputChannel::for_file(converted.residuals, "\r\n");
-  const Conversion conversion = convert_foreign_observations(input, kind, tmp, residuals, settings);
+  const Conversion conversion =
+      convert_foreign_observations(read_foreign_file(input, kind, "obs"), tmp, residuals, settings);
   converted.sums = conversion.sums;
   Warnings warnings("obsconvt");
   add_warnings(warnings, conversion.troubles, discardPoor, "OBSCODES.DIS",

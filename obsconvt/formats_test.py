@@ -330,7 +330,9 @@ def check_mpc_samples(inst, formats, problems):
                         want)
                 warnings = EDGE_WARNINGS.get(sample)
                 if warnings and answers == "YT":
-                    want_stderr = "".join(f"obsconvt: {w}{line_end}" for w in warnings)
+                    table = "..\\CFG\\" if inst.windows else "../CFG/"
+                    want_stderr = "".join(f"obsconvt: {w.replace('../CFG/', table)}{line_end}"
+                                          for w in warnings)
                     if stderr.decode("latin-1") != want_stderr:
                         problems.append(f"{sample} as {copy}: standard error {stderr!r}")
 

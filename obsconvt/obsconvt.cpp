@@ -369,6 +369,10 @@ int run_obsconvt(Channels& files, const CommandLine& command, const ParallelSize
   // conversion then reads, from a pipe as from a regular file.
   InputFile& input = files.open_input(1, inputName);
   const FileKind kind = accept_kind(input, inputName);
+  // The MPC's and JPL's files are read whole before anything is written: one
+  // that cannot be read is refused with nothing emptied.
+  std::optional<ForeignFile> foreign;
+  if (is_foreign_kind(kind)) foreign = read_foreign_file(input, kind, inputName);
   // No output may be the input, a table or another output, under any name:
   // refused before the first of them is created or emptied.
   const std::string posName = baseName + ".POS";
@@ -376,8 +380,8 @@ int run_obsconvt(Channels& files, const CommandLine& command, const ParallelSize
   OutputChannel& tmp = files.open_output(2, tempName);
   OutputChannel& residuals = files.open_output(3, std::string(RESIDUALS_FILE));
   const Conversion conversion =
-      is_foreign_kind(kind) ? convert_foreign_observations(input, kind, tmp, residuals, settings)
-                            : convert_observations(input, tmp, residuals, settings);
+      foreign ? convert_foreign_observations(*foreign, tmp, residuals, settings)
+              : convert_observations(input, tmp, residuals, settings);
   files.close_all();
 
   // Each file is opened in its own statement: the order of the opens decides

@@ -669,16 +669,21 @@ TEST(Run, ObservationFilesOfTheMpcAndJplAreRead) {
     std::string residuals;
   };
   // 1893 October 29.4132 UTC and 32.184 s: the table holds no leap second.
-  const std::string eros = " 2412765.913573   6.0859320 +53.390420   5.00  0.000000  0.000000   0.00000\r\n";
+  const std::string eros =
+      " 2412765.913573   6.0859320 +53.390420   5.00  0.000000  0.000000   0.00000\r\n";
   const Row rows[] = {
-      {"ADES PSV", "permID |mode|stn |obsTime|ra|dec\r\n  433|PHO|802 |1893-10-29T09:55:00.480Z|92.24716667|+53.65116667\r\n",
+      {"ADES PSV",
+       "permID |mode|stn |obsTime|ra|dec\r\n  433|PHO|802 "
+       "|1893-10-29T09:55:00.480Z|92.24716667|+53.65116667\r\n",
        eros, "     4  2412765.913573    0.000   0.000\r\n"},
-      {"ADES XML", "<ades version=\"2022\"><optical><mode>PHO</mode><stn>802</stn>"
-                   "<obsTime>1893-10-29T09:55:00.480Z</obsTime><ra>92.24716667</ra>"
-                   "<dec>+53.65116667</dec></optical></ades>\r\n",
+      {"ADES XML",
+       "<ades version=\"2022\"><optical><mode>PHO</mode><stn>802</stn>"
+       "<obsTime>1893-10-29T09:55:00.480Z</obsTime><ra>92.24716667</ra>"
+       "<dec>+53.65116667</dec></optical></ades>\r\n",
        eros, "     4  2412765.913573    0.000   0.000\r\n"},
-      {"MPC 80-column", "COD 802\r\nOBS A. Observer\r\nMEA B. Measurer\r\nACK batch 1\r\n" + mpcLine,
-       eros, "     4  2412765.913573    0.000   0.000\r\n"},
+      {"MPC 80-column",
+       "COD 802\r\nOBS A. Observer\r\nMEA B. Measurer\r\nACK batch 1\r\n" + mpcLine, eros,
+       "     4  2412765.913573    0.000   0.000\r\n"},
       {"JSON", "\r\n {\"count\":\"0\"}", "", ""},
   };
   for (const Row& row : rows) {
@@ -687,11 +692,47 @@ TEST(Run, ObservationFilesOfTheMpcAndJplAreRead) {
     system.files["obs.neo"] = row.content;
     const ConsoleTranscript result = run_obsconvt_over(system, "obs.neo\nrun\nyt");
     EXPECT_EQ(0, result.status);
-    EXPECT_EQ("Topocentric Observations of run\r\n-1 from NeoDys Database (Time is TT)\r\n"
-              "2 in the format hh.mmsssss dd.mmssss\r\n" + row.pos + "0\r\n",
-              system.files["run.POS"]);
+    EXPECT_EQ(
+        "Topocentric Observations of run\r\n-1 from NeoDys Database (Time is TT)\r\n"
+        "2 in the format hh.mmsssss dd.mmssss\r\n" +
+            row.pos + "0\r\n",
+        system.files["run.POS"]);
     EXPECT_EQ(row.residuals, system.files["MILRESID.DAT"]);
     EXPECT_EQ(1, opens_of(system, "obs.neo"));
+  }
+}
+
+// An MPC or JPL file is read whole before any output file is created or
+// emptied: one that cannot be read, or was cut short, leaves every file as
+// it was.
+TEST(Run, UnreadableObservationFilesOfTheMpcAndJplWriteNothing) {
+  struct Row {
+    std::string content;
+    const char* error;
+    const char* detail;
+  };
+  const Row rows[] = {
+      {"<ades>\n<optical>\n<stn>J95</ra>\n</optical>\n</ades>\n", "Bad file mode",
+       "obsconvt: 'obs.neo' is not well-formed XML (line 3)"},
+      {"<ades>\n<optical>\n<stn>J95</stn>", "Input past end of file",
+       "obsconvt: 'obs.neo' is cut short: its XML ends before its root element does"},
+      {"{\"data\": [[1,,2]]}", "Bad file mode",
+       "obsconvt: 'obs.neo' is not well-formed JSON (byte 14)"},
+      {"stn|obsTime|ra|dec\r\nJ95|2020-01-01T00:00:00Z|1", "Input past end of file",
+       "obsconvt: 'obs.neo' is cut short: line 2 ends in field 3 of 4"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.detail);
+    FakeFileSystem system = installation();
+    system.files["obs.neo"] = row.content;
+    system.files["MILRESID.DAT"] = "left from before\r\n";
+    const std::map<std::string, std::string> before = system.files;
+    const ConsoleTranscript result = run_obsconvt_over(system, "obs.neo\nrun\nyt");
+    EXPECT_EQ(255, result.status);
+    EXPECT_NE(std::string::npos,
+              result.out.find(std::string(row.error) + " in module OBSCONVT at address "));
+    EXPECT_EQ(error_line(row.detail), result.err);
+    EXPECT_TRUE(before == system.files);
   }
 }
 
