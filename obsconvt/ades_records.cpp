@@ -1,9 +1,8 @@
 // The records of an ADES file and the observations they give.
 #include "ades_records.h"
 
-#include <cmath>
 #include <cstdint>
-#include <optional>
+#include <utility>
 
 #include "export_texts.h"
 #include "numeric_value.h"
@@ -14,10 +13,6 @@ namespace {
 constexpr std::uint64_t SECONDS_OF_TIME_PER_DEGREE = 240;
 constexpr std::uint64_t ARCSECONDS_PER_DEGREE = 3600;
 constexpr std::uint64_t MILLISECONDS_PER_DAY = 86400000;
-constexpr int SECONDS_OF_TIME_DECIMALS = 3;  // of RA in an export line
-constexpr int ARCSECOND_DECIMALS = 2;        // of the declination in an export line
-constexpr int MICROSECONDS_SHIFT = -6;       // microseconds to seconds
-constexpr int MEGAHERTZ_SHIFT = 6;           // MHz to Hz
 
 // ADES modes and the MPC note-2 letters of the same techniques.
 constexpr std::pair<std::string_view, char> MODE_LETTERS[] = {
@@ -79,16 +74,6 @@ char program_code(std::string_view prog) {
   return index < PROGRAM_CODES.size() ? PROGRAM_CODES[index] : ' ';
 }
 
-double power_of_ten(int exponent) {
-  double power = 1;
-  for (int i = 0; i < exponent; ++i) power *= 10;
-  return power;
-}
-
-int whole(double value, double limit) {
-  return value >= 0 && value < limit ? static_cast<int>(value) : 0;
-}
-
 void add_optical(const AdesRecord& record, ForeignFile& file) {
   ForeignOptical observation;
   const TimeParts time = iso_time(record.field("obsTime"));
@@ -99,7 +84,7 @@ void add_optical(const AdesRecord& record, ForeignFile& file) {
   const std::string_view raText = record.field("ra");
   const ExactDecimal ra = decimal_value(raText);
   std::uint64_t milliseconds =
-      rounded_units(times(ra, SECONDS_OF_TIME_PER_DEGREE), SECONDS_OF_TIME_DECIMALS);
+      rounded_units(times(ra, SECONDS_OF_TIME_PER_DEGREE), RA_SECONDS_DECIMALS);
   // Right ascension is taken into [0 h, 24 h).
   if (ra.negative) milliseconds = (MILLISECONDS_PER_DAY - milliseconds % MILLISECONDS_PER_DAY);
   const AngleTexts raTexts = hours_texts(milliseconds);
@@ -110,7 +95,7 @@ void add_optical(const AdesRecord& record, ForeignFile& file) {
   const std::string_view decText = record.field("dec");
   const ExactDecimal dec = decimal_value(decText);
   const AngleTexts decTexts = degrees_texts(
-      dec.negative, rounded_units(times(dec, ARCSECONDS_PER_DEGREE), ARCSECOND_DECIMALS));
+      dec.negative, rounded_units(times(dec, ARCSECONDS_PER_DEGREE), DEC_SECONDS_DECIMALS));
   observation.decSign = decTexts.sign;
   observation.decDegrees = decTexts.whole;
   observation.decMinutes = decTexts.minutes;
@@ -162,11 +147,10 @@ void add_optical(const AdesRecord& record, ForeignFile& file) {
   }
   key.catalogue = letter_of(CATALOGUE_LETTERS, record.field("astCat"), ' ');
   key.program = program_code(record.field("prog"));
-  key.date = whole(numeric_value(time.year), 1e5) * 10000 +
-             whole(numeric_value(time.month), 100) * 100 +
-             whole(static_cast<double>(time.day), 100);
-  key.raPrecisionArcsec = ARCSECONDS_PER_DEGREE / power_of_ten(decimals_of(raText));
-  key.decPrecisionArcsec = ARCSECONDS_PER_DEGREE / power_of_ten(decimals_of(decText));
+  key.date = day_number(numeric_value(time.year), numeric_value(time.month),
+                        static_cast<double>(time.day));
+  key.raPrecisionArcsec = last_digit_place(ARCSECONDS_PER_DEGREE, raText);
+  key.decPrecisionArcsec = last_digit_place(ARCSECONDS_PER_DEGREE, decText);
   key.decDegrees = numeric_value(decText);
   file.observations.emplace_back(std::move(observation));
 }
@@ -193,23 +177,21 @@ void add_radar(const AdesRecord& record, ForeignFile& file) {
   if (!delay.empty()) {
     ForeignRadar range = common;
     range.kind = "R";
-    range.value = radar_text(range_km(numeric_value(delay)));
+    range.value = range_text(delay, 0);
     const std::string_view accuracy = record.field("rmsDelay");
     if (!accuracy.empty()) {
-      range.accuracy =
-          radar_text(range_km(numeric_value(shifted_text(accuracy, MICROSECONDS_SHIFT))));
+      range.accuracy = range_text(accuracy, MICROSECONDS_TO_SECONDS);
     }
     file.observations.emplace_back(std::move(range));
   }
   if (!doppler.empty()) {
     ForeignRadar rate = common;
     rate.kind = "V";
-    const double frequencyHz = numeric_value(shifted_text(record.field("frq"), MEGAHERTZ_SHIFT));
-    rate.value = radar_text(range_rate_km_per_day(numeric_value(doppler), frequencyHz));
+    const double frequencyHz = frequency_hz(record.field("frq"));
+    rate.value = range_rate_text(doppler, frequencyHz, false);
     const std::string_view accuracy = record.field("rmsDoppler");
     if (!accuracy.empty()) {
-      rate.accuracy =
-          radar_text(std::fabs(range_rate_km_per_day(numeric_value(accuracy), frequencyHz)));
+      rate.accuracy = range_rate_text(accuracy, frequencyHz, true);
     }
     file.observations.emplace_back(std::move(rate));
   }

@@ -118,6 +118,13 @@ bool fits(const WeightRow& row, const WeightKey& key) {
 
 std::span<const WeightRow> default_weight_rows() { return DEFAULT_WEIGHTS; }
 
+int day_number(double year, double month, double day) {
+  auto whole = [](double value, double limit) {
+    return value >= 0 && value < limit ? static_cast<int>(value) : 0;
+  };
+  return whole(year, 100000) * 10000 + whole(month, 100) * 100 + whole(day, 100);
+}
+
 std::optional<Accuracies> table_accuracies(const WeightKey& key) {
   for (const bool ownRows : {true, false}) {
     for (const WeightRow& row : DEFAULT_WEIGHTS) {

@@ -39,6 +39,11 @@ struct WeightKey {
   double decDegrees = 0;          // the declination
 };
 
+/// A date as YYYYMMDD, as WeightKey holds it: the whole year, month and day
+/// (the day's fraction dropped); a part out of range (no year 0 to 99999,
+/// month 0 to 99 or day 0 to 99) counts as 0.
+int day_number(double year, double month, double day);
+
 /// The two accuracies of an observation, arcseconds.
 struct Accuracies {
   double ra = 0;

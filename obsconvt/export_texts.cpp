@@ -2,6 +2,7 @@
 // another file gives in another form.
 #include "export_texts.h"
 
+#include <cmath>
 #include <cstddef>
 #include <limits>
 #include <optional>
@@ -290,6 +291,25 @@ std::string radar_text(double value) {
 }
 
 double range_km(double delaySeconds) { return SPEED_OF_LIGHT_KM_PER_S * delaySeconds / 2; }
+
+std::string range_text(std::string_view delay, int unitPower) {
+  return radar_text(range_km(numeric_value(shifted_text(delay, unitPower))));
+}
+
+double frequency_hz(std::string_view megahertz) {
+  return numeric_value(shifted_text(megahertz, MEGAHERTZ_TO_HERTZ));
+}
+
+std::string range_rate_text(std::string_view doppler, double frequencyHz, bool magnitude) {
+  const double rate = range_rate_km_per_day(numeric_value(doppler), frequencyHz);
+  return radar_text(magnitude ? std::fabs(rate) : rate);
+}
+
+double last_digit_place(double unit, std::string_view text) {
+  double power = 1;
+  for (int i = decimals_of(text); i > 0; --i) power *= 10;
+  return unit / power;
+}
 
 double range_rate_km_per_day(double dopplerHz, double frequencyHz) {
   return -SPEED_OF_LIGHT_KM_PER_S * dopplerHz / (2 * frequencyHz) * SECONDS_PER_DAY;

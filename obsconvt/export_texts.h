@@ -88,8 +88,20 @@ AngleTexts degrees_texts(bool negative, std::uint64_t centiArcseconds);
 /// at most one point, an optional exponent (E or e, a sign, digits).
 bool is_plain_number(std::string_view text);
 
+/// The decimals an export line gives the seconds of RA (of time) and of the
+/// declination (of arc).
+constexpr int RA_SECONDS_DECIMALS = 3;
+constexpr int DEC_SECONDS_DECIMALS = 2;
+
+/// The place of the last written digit of a number `text` given in `unit`s:
+/// `unit` over 10 to the power of its decimals ("59.32" seconds: 0.01).
+double last_digit_place(double unit, std::string_view text);
+
 /// The speed of light, km/s.
 constexpr double SPEED_OF_LIGHT_KM_PER_S = 299792.458;
+/// The powers of ten from the units of the files to those of the formulas.
+constexpr int MICROSECONDS_TO_SECONDS = -6;
+constexpr int MEGAHERTZ_TO_HERTZ = 6;
 
 /// The text of a radar value as the export writes it: the 16 significant
 /// digits of `value`, then 5 decimals, each rounded half up.
@@ -99,6 +111,19 @@ double range_km(double delaySeconds);
 /// The range rate in km/day of a Doppler shift in Hz at a transmitter
 /// frequency in Hz: -c * doppler / (2 * frequency) * 86400.
 double range_rate_km_per_day(double dopplerHz, double frequencyHz);
+
+/// The export's text of the range of the round-trip delay `delay`, a number
+/// in units of 10 to the power `unitPower` seconds (MICROSECONDS_TO_SECONDS,
+/// or 0 for seconds), shifted exactly. Throws what numeric_value throws, and
+/// RunError 6 for a value no text can hold.
+std::string range_text(std::string_view delay, int unitPower);
+/// The frequency in Hz of the number `megahertz` in MHz, shifted exactly.
+double frequency_hz(std::string_view megahertz);
+/// The export's text of the range rate of the Doppler shift `doppler` in Hz
+/// at `frequencyHz`, or of its magnitude when `magnitude` (an accuracy).
+/// Throws what numeric_value throws, and RunError 6 for a value no text can
+/// hold (no frequency).
+std::string range_rate_text(std::string_view doppler, double frequencyHz, bool magnitude);
 
 /// A date and time as ISO 8601 gives it, "YYYY-MM-DDThh:mm:ss.sssZ" (a
 /// blank in place of the "T", the "Z" and the fraction optional), taken

@@ -1,20 +1,15 @@
 // Reading the answers of JPL's small-body radar astrometry service (JSON).
 #include "jpl_radar_json.h"
 
-#include <cmath>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
 #include "export_layout.h"
 #include "export_texts.h"
-#include "numeric_value.h"
 #include "run_error.h"
 
 namespace {
-
-constexpr int MICROSECONDS_SHIFT = -6;  // microseconds to seconds
-constexpr int MEGAHERTZ_SHIFT = 6;      // MHz to Hz
 
 std::string quoted(std::string_view name) {
   std::string text = "'";
@@ -70,17 +65,16 @@ void add_row(const Row& row, ForeignFile& file) {
   const std::string sigma = row["sigma"];
   if (delay) {
     radar.kind = "R";
-    radar.value = radar_text(range_km(numeric_value(shifted_text(value, MICROSECONDS_SHIFT))));
+    radar.value = range_text(value, MICROSECONDS_TO_SECONDS);
     if (!sigma.empty()) {
-      radar.accuracy = radar_text(range_km(numeric_value(shifted_text(sigma, MICROSECONDS_SHIFT))));
+      radar.accuracy = range_text(sigma, MICROSECONDS_TO_SECONDS);
     }
   } else {
     radar.kind = "V";
-    const double frequencyHz = numeric_value(shifted_text(row["freq"], MEGAHERTZ_SHIFT));
-    radar.value = radar_text(range_rate_km_per_day(numeric_value(value), frequencyHz));
+    const double frequencyHz = frequency_hz(row["freq"]);
+    radar.value = range_rate_text(value, frequencyHz, false);
     if (!sigma.empty()) {
-      radar.accuracy =
-          radar_text(std::fabs(range_rate_km_per_day(numeric_value(sigma), frequencyHz)));
+      radar.accuracy = range_rate_text(sigma, frequencyHz, true);
     }
   }
   file.observations.emplace_back(std::move(radar));

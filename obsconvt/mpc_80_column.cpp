@@ -1,7 +1,6 @@
 // Reading the MPC's 80-column observation lines.
 #include "mpc_80_column.h"
 
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,11 +33,7 @@ constexpr Column DELAY_ACCURACY_UNITS = {34, 10};
 constexpr Column FREQUENCY_MORE = {63, 6};
 
 constexpr std::uint64_t SECONDS_PER_DAY = 86400;
-constexpr int SECONDS_OF_TIME_DECIMALS = 3;  // of RA in an export line
-constexpr int ARCSECOND_DECIMALS = 2;        // of the declination in an export line
 constexpr double SECONDS_OF_ARC_PER_SECOND_OF_TIME = 15;
-constexpr int MICROSECONDS_SHIFT = -6;  // microseconds to seconds
-constexpr int MEGAHERTZ_SHIFT = 6;      // MHz to Hz
 
 bool blank(std::string_view text) { return text.find_first_not_of(' ') == std::string_view::npos; }
 
@@ -62,17 +57,6 @@ std::string compact(std::string_view text) {
   return kept;
 }
 
-double power_of_ten(int exponent) {
-  double power = 1;
-  for (int i = 0; i < exponent; ++i) power *= 10;
-  return power;
-}
-
-// A whole number from a field's value, 0 for anything out of range.
-int whole(double value, double limit) {
-  return value >= 0 && value < limit ? static_cast<int>(value) : 0;
-}
-
 // An angle written as up to three blank-separated numbers (degrees or hours,
 // minutes, seconds; the last with any decimals): the total in seconds, and
 // the place of the last written digit in seconds.
@@ -88,7 +72,7 @@ Sexagesimal sexagesimal(std::string_view text) {
   angle.precision = static_cast<double>(UNITS[0]);
   for (std::size_t i = 0; i < parts.size() && i < 3; ++i) {
     angle.seconds = sum(angle.seconds, times(decimal_value(parts[i]), UNITS[i]));
-    angle.precision = static_cast<double>(UNITS[i]) / power_of_ten(decimals_of(parts[i]));
+    angle.precision = last_digit_place(static_cast<double>(UNITS[i]), parts[i]);
   }
   return angle;
 }
@@ -173,14 +157,14 @@ ForeignOptical optical(std::string_view line) {
   observation.day = text_at(line, DAY);
 
   const Sexagesimal ra = sexagesimal(text_at(line, RA));
-  const AngleTexts raTexts = hours_texts(rounded_units(ra.seconds, SECONDS_OF_TIME_DECIMALS));
+  const AngleTexts raTexts = hours_texts(rounded_units(ra.seconds, RA_SECONDS_DECIMALS));
   observation.raHours = raTexts.whole;
   observation.raMinutes = raTexts.minutes;
   observation.raSeconds = raTexts.seconds;
 
   const Sexagesimal dec = sexagesimal(text_at(line, DEC));
   const AngleTexts decTexts = degrees_texts(equal(text_at(line, DEC_SIGN), "-"),
-                                            rounded_units(dec.seconds, ARCSECOND_DECIMALS));
+                                            rounded_units(dec.seconds, DEC_SECONDS_DECIMALS));
   observation.decSign = decTexts.sign;
   observation.decDegrees = decTexts.whole;
   observation.decMinutes = decTexts.minutes;
@@ -195,9 +179,8 @@ ForeignOptical optical(std::string_view line) {
   key.technique = note == ' ' ? 'P' : note;
   key.catalogue = letter_at(line, CATALOGUE);
   key.program = letter_at(line, PROGRAM);
-  key.date = whole(numeric_value(observation.year), 1e5) * 10000 +
-             whole(numeric_value(observation.month), 100) * 100 +
-             whole(numeric_value(observation.day), 100);
+  key.date = day_number(numeric_value(observation.year), numeric_value(observation.month),
+                        numeric_value(observation.day));
   key.raPrecisionArcsec = ra.precision * SECONDS_OF_ARC_PER_SECOND_OF_TIME;
   key.decPrecisionArcsec = dec.precision;
   key.decDegrees = declination_degrees(text_at(line, DEC));
@@ -234,11 +217,10 @@ void add_radar(std::string_view line, std::string_view second, ForeignFile& file
     ForeignRadar range = common;
     range.kind = "R";
     const std::string delay = implied_point(line, DELAY_UNITS, DELAY_FRACTION);
-    range.value = radar_text(range_km(numeric_value(shifted_text(delay, MICROSECONDS_SHIFT))));
+    range.value = range_text(delay, MICROSECONDS_TO_SECONDS);
     if (holds_digits(second, DELAY_ACCURACY_UNITS, DELAY_FRACTION)) {
       const std::string accuracy = implied_point(second, DELAY_ACCURACY_UNITS, DELAY_FRACTION);
-      range.accuracy =
-          radar_text(range_km(numeric_value(shifted_text(accuracy, MICROSECONDS_SHIFT))));
+      range.accuracy = range_text(accuracy, MICROSECONDS_TO_SECONDS);
     }
     file.observations.emplace_back(std::move(range));
   }
@@ -249,12 +231,12 @@ void add_radar(std::string_view line, std::string_view second, ForeignFile& file
     frequency += '.';
     frequency += compact(text_at(line, FREQUENCY_FRACTION));
     frequency += compact(text_at(second, FREQUENCY_MORE));
-    const double frequencyHz = numeric_value(shifted_text(frequency, MEGAHERTZ_SHIFT));
-    const double doppler = numeric_value(implied_point(line, DOPPLER_UNITS, DOPPLER_FRACTION));
-    rate.value = radar_text(range_rate_km_per_day(doppler, frequencyHz));
+    const double frequencyHz = frequency_hz(frequency);
+    rate.value =
+        range_rate_text(implied_point(line, DOPPLER_UNITS, DOPPLER_FRACTION), frequencyHz, false);
     if (holds_digits(second, DOPPLER_UNITS, DOPPLER_FRACTION)) {
-      const double accuracy = numeric_value(implied_point(second, DOPPLER_UNITS, DOPPLER_FRACTION));
-      rate.accuracy = radar_text(std::fabs(range_rate_km_per_day(accuracy, frequencyHz)));
+      rate.accuracy = range_rate_text(implied_point(second, DOPPLER_UNITS, DOPPLER_FRACTION),
+                                      frequencyHz, true);
     }
     file.observations.emplace_back(std::move(rate));
   }
@@ -274,8 +256,9 @@ void read_mpc_80_column(InputFile& input, std::string_view inputName, ForeignFil
     // A second line belongs to the line before it, which has taken it; one
     // after any other line is no observation either.
     if (is_second_line(note)) continue;
-    if (static_cast<int>(line.size()) < MPC_LINE_LENGTH)
+    if (static_cast<int>(line.size()) < MPC_LINE_LENGTH) {
       file.troubles.shortLines.add(lines.number());
+    }
 
     // Radar and roving observers take the line after them when it is their
     // second line; another line is left waiting.
