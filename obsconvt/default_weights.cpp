@@ -13,8 +13,8 @@ namespace {
 // (2017, "Statistical analysis of astrometric errors for the most productive
 // asteroid surveys", Icarus 296, 139-149) as the public OrbFit distribution
 // applies them (lib/weights/vfcc17.rules), row for row the table
-// data/weights/default-weights.csv: station, techniques, catalogues,
-// programs, from, before, sigma RA, sigma Dec, note.
+// tests/testdata/weights/default-weights.csv: station, techniques,
+// catalogues, programs, from, before, sigma RA, sigma Dec, note.
 // clang-format off
 constexpr WeightRow DEFAULT_WEIGHTS[] = {
     {"ALL", "PAN", "*", "", "", "1890-01-01", 10.00, 10.00, ""},
