@@ -47,10 +47,15 @@ def cases():
     leap_second = data("Leap_Second.dat")
     stale = ("warning: ends 2022-10-01, more than 6 months before today: every later time takes "
              "its last row (cfgtables dut1 finals2000A.all makes a new one)")
+    # 1978-01-01 0.6492998 s, 1978-04-01 0.3487807 s: the worst drift between two rows.
+    gaps = ("warning: rows up to 92 days apart, and OBSCONVT takes a row's UT1-UTC up to the next "
+            "row: 0.301 s off at the end of the gap from 1978-01-01 to 1978-04-01 (a daily table "
+            "is off by 0.002 s at most: cfgtables dut1 finals2000A.all)")
     sample_report = [
         "LEAPSECS.DAT: 28 rows, 1972-01-01 to 2017-01-01, last leap second 2017-01-01 (TAI-UTC "
         "37 s)",
         "DUT1.DAT: 188 rows, 1976-01-01 to 2022-10-01, up to 92 days apart",
+        "DUT1.DAT: " + gaps,
         "DUT1.DAT: " + stale,
     ]
     codes_line = "OBSCODES.DIS: 28 codes, 000 to X05"
@@ -235,7 +240,7 @@ def cases():
              stdout=lines("tables in ..{sep}CFG{sep}, where OBSCONVT looks from here",
                           *["..{sep}CFG{sep}" + line for line in sample_report],
                           "..{sep}CFG{sep}OBSCODES.DIS: 2675 codes, 000 to Z99",
-                          "no errors, 1 warning: OBSCONVT reads these tables right"),
+                          "no errors, 2 warnings: OBSCONVT reads these tables right"),
              stderr=""),
         dict(name="check finds a leap-second table oldest first",
              files=tables(leapsecs=data("LEAPSECS-oldest-first.DAT")), args=["check", "T"],
@@ -246,7 +251,7 @@ def cases():
                            "LEAPSECS.DAT: error: for 2017-01-01 OBSCONVT takes TAI-UTC 10 s, "
                            "where the row of line 28 means 37 s; so for the dates of 26 more rows",
                            *sample_report[1:], codes_line,
-                           "2 errors, 1 warning: OBSCONVT would give wrong results or stop "
+                           "2 errors, 2 warnings: OBSCONVT would give wrong results or stop "
                            "with these tables"),
              stderr=""),
         dict(name="check reads LF line ends right, and warns of them",
@@ -257,7 +262,7 @@ def cases():
                  "LEAPSECS.DAT: warning: LF line ends (27 lines): this OBSCONVT reads them, older "
                  "copies run the lines together",
                  *sample_report[1:], codes_line,
-                 "no errors, 2 warnings: OBSCONVT reads these tables right"),
+                 "no errors, 3 warnings: OBSCONVT reads these tables right"),
              stderr=""),
         dict(name="check warns of the drifting rows before 1972",
              files=tables(leapsecs=data("LEAPSECS-from-tai-utc-with-pre1972.DAT")),
@@ -268,7 +273,7 @@ def cases():
                            "drifted: a table "
                            "of steps is only near it then",
                            *sample_report[1:], codes_line,
-                           "no errors, 2 warnings: OBSCONVT reads these tables right"),
+                           "no errors, 3 warnings: OBSCONVT reads these tables right"),
              stderr=""),
         dict(name="check finds an empty line at the end",
              files=tables(dut1=sample_dut1 + b"\r\n"), args=["check", "T"], status=1,
@@ -278,8 +283,8 @@ def cases():
                            "DUT1.DAT:189: error: an empty line at the end, which OBSCONVT "
                            "reads as a row: "
                            "delete it",
-                           sample_report[2], codes_line,
-                           "2 errors, 1 warning: OBSCONVT would give wrong results or stop "
+                           *sample_report[2:], codes_line,
+                           "2 errors, 2 warnings: OBSCONVT would give wrong results or stop "
                            "with these tables"),
              stderr=""),
         dict(name="check finds a line that does not parse, a duplicate code and no 500",
@@ -296,7 +301,7 @@ def cases():
                            "other constants: OBSCONVT uses only the first",
                            "OBSCODES.DIS: error: no code 500 (the geocentre): OBSCONVT gives a "
                            "code it does not know the constants of the first row, 000",
-                           "3 errors, 1 warning: OBSCONVT would give wrong results or stop "
+                           "3 errors, 2 warnings: OBSCONVT would give wrong results or stop "
                            "with these tables"),
              stderr=""),
         dict(name="check finds a missing table",
@@ -310,7 +315,7 @@ def cases():
         dict(name="check of a folder named with a separator at its end",
              files=tables(), args=["check", "T/"],
              stdout=report(*sample_report, codes_line,
-                           "no errors, 1 warning: OBSCONVT reads these tables right", prefix="T/"),
+                           "no errors, 2 warnings: OBSCONVT reads these tables right", prefix="T/"),
              stderr=""),
         dict(name="check of a folder that does not exist", args=["check", "nowhere"], status=2,
              stdout="", stderr=lines("cfgtables: nowhere: no such directory")),

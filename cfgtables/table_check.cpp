@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <utility>
 
@@ -25,6 +26,7 @@ constexpr std::size_t SHOWN_LINES = 5;       // lines of one kind of problem lis
 constexpr double FIRST_STEP_JD = 2441317.5;  // 1972 January 1
 constexpr double UT1_LIMIT_SECONDS = 1;
 constexpr double PROBE_DAYS = 0.5;  // a lookup at noon of a row's date
+constexpr double GAP_WARNING_DAYS = 31;  // DUT1 rows further apart cost tenths of a second
 constexpr std::string_view DEFAULT_CODE = "500";
 
 // The findings on one file: a summary first, then the problems.
@@ -179,6 +181,35 @@ std::vector<TimeRow> check_time_table(Findings& findings, const std::string& byt
   return view.rows;
 }
 
+// Rows far apart: OBSCONVT takes a row's UT1-UTC for every time up to the
+// next row, so the drift between the two is the error at the end of the gap.
+// A leap second between them adds a whole second that is no error.
+void report_gaps(Findings& findings, const std::vector<TimeRow>& rows) {
+  const double widest = widest_gap_days(rows);
+  if (widest <= GAP_WARNING_DAYS) return;
+  const std::vector<TimeRow> sorted = newest_first(rows);
+  double worst = -1;
+  std::size_t worstAt = 0;  // the index of the newer row of the worst gap
+  for (std::size_t i = 1; i < sorted.size(); ++i) {
+    if (sorted[i - 1].date - sorted[i].date <= GAP_WARNING_DAYS) continue;
+    double drift = sorted[i - 1].value - sorted[i].value;
+    drift = std::fabs(drift - std::round(drift));
+    // Newest first, so the earliest of equal gaps wins.
+    if (drift >= worst) {
+      worst = drift;
+      worstAt = i;
+    }
+  }
+  char drift[40];
+  std::snprintf(drift, sizeof drift, "%.3f s", worst);
+  findings.warning(
+      0, "rows up to " + count_text(static_cast<std::size_t>(std::lround(widest)), "day", "days") +
+             " apart, and OBSCONVT takes a row's UT1-UTC up to the next row: " + drift +
+             " off at the end of the gap from " + date_text(sorted[worstAt].date) + " to " +
+             date_text(sorted[worstAt - 1].date) +
+             " (a daily table is off by 0.002 s at most: cfgtables dut1 finals2000A.all)");
+}
+
 // ---- OBSCODES.DIS ----
 
 bool same_sites(const CodeRow& a, const CodeRow& b) {
@@ -287,6 +318,7 @@ std::vector<Finding> check_dut1(const std::string& file, const std::optional<std
     findings.error(large->line, "UT1-UTC " + seconds_text(large->value) +
                                     " is not below 1 s in size (is this a leap-second table?)");
   }
+  report_gaps(findings, rows);
   const double newest = newest_row(rows).date;
   if (calendar_date(newest) < months_before(today, STALE_MONTHS)) {
     findings.warning(0,
