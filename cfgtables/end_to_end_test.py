@@ -35,8 +35,9 @@ def lines(*texts):
 
 def usage(reason):
     return lines("cfgtables: " + reason,
-                 "Usage: cfgtables leapsecs|dut1|obscodes SOURCE [OPTIONS], or cfgtables check "
-                 "[DIR]",
+                 "Usage: cfgtables update [DIR] [OPTIONS]",
+                 "       cfgtables leapsecs|dut1|obscodes SOURCE [OPTIONS]",
+                 "       cfgtables check [DIR]",
                  "Try 'cfgtables --help' for more information.")
 
 
@@ -45,6 +46,13 @@ def cases():
     sample_dut1 = suite("CFG/DUT1.DAT")
     codes = data("OBSCODES-extract.DIS")
     leap_second = data("Leap_Second.dat")
+    expired = ("cfgtables: warning: Leap_Second.dat:7: the file expired on 2023-06-28: a newer "
+               "one may list a later leap second")
+    # Updated in July 2022, the file's last row is of 2017: true, and what a file cut short at
+    # a line end would say as well.
+    updated = ("cfgtables: warning: Leap_Second.dat:4: the file is updated through 2022-07, years "
+               "after its last leap second (2017-01-01): right if none came since, else the file "
+               "is cut short")
     stale = ("warning: ends 2022-10-01, more than 6 months before today: every later time takes "
              "its last row (cfgtables dut1 finals2000A.all makes a new one)")
     # 1978-01-01 0.6492998 s, 1978-04-01 0.3487807 s: the worst drift between two rows.
@@ -78,9 +86,7 @@ def cases():
              args=["leapsecs", "Leap_Second.dat", "-o", "LEAPSECS.DAT"],
              stdout=lines("wrote LEAPSECS.DAT: 28 rows, 1972-01-01 to 2017-01-01, last leap second "
                           "2017-01-01 (TAI-UTC 37 s)"),
-             stderr=lines("cfgtables: warning: Leap_Second.dat:7: the file expired on 2023-06-28: "
-                          "a newer one may list a later leap second"),
-             written={"LEAPSECS.DAT": sample_leapsecs}),
+             stderr=lines(expired, updated), written={"LEAPSECS.DAT": sample_leapsecs}),
         dict(name="leapsecs from tai-utc.dat leaves out the rows before 1972",
              files={"tai-utc.dat": data("tai-utc.dat")},
              args=["leapsecs", "-o", "LEAPSECS.DAT", "tai-utc.dat"],
@@ -95,14 +101,18 @@ def cases():
              cwd="suite/USERDATA", args=["leapsecs", "Leap_Second.dat"],
              stdout=lines("wrote ..{sep}CFG{sep}LEAPSECS.DAT: 28 rows, 1972-01-01 to 2017-01-01, "
                           "last leap second 2017-01-01 (TAI-UTC 37 s)"),
-             stderr=None, written={"suite/CFG/LEAPSECS.DAT": sample_leapsecs}),
+             stderr=None, written={"suite/CFG/LEAPSECS.DAT": sample_leapsecs,
+                                   "suite/CFG/LEAPSECS.DAT.previous":
+                                   data("LEAPSECS-oldest-first.DAT")}),
         dict(name="the table in a lower-case cfg folder keeps its name",
              files={"suite/USERDATA/Leap_Second.dat": leap_second,
                     "suite/cfg/leapsecs.dat": data("LEAPSECS-oldest-first.DAT")},
              cwd="suite/USERDATA", args=["leapsecs", "Leap_Second.dat"], only="posix",
              stdout=lines("wrote ../cfg/leapsecs.dat: 28 rows, 1972-01-01 to 2017-01-01, "
                           "last leap second 2017-01-01 (TAI-UTC 37 s)"),
-             stderr=None, written={"suite/cfg/leapsecs.dat": sample_leapsecs}),
+             stderr=None, written={"suite/cfg/leapsecs.dat": sample_leapsecs,
+                                   "suite/cfg/leapsecs.dat.previous":
+                                   data("LEAPSECS-oldest-first.DAT")}),
         dict(name="dut1 quarterly from 1976 from C04 is the sample table",
              files={"c04.txt": data("eopc04_IAU2000.62-now.first-of-month")},
              args=["dut1", "c04.txt", "--quarterly", "--from", "1976", "-o", "DUT1.DAT"],
@@ -148,8 +158,8 @@ def cases():
         dict(name="a truncated Leap_Second.dat, cut inside the last number",
              files={"Leap_Second.dat": leap_second[:-2]},
              args=["leapsecs", "Leap_Second.dat", "-o", "LEAPSECS.DAT"], status=2, stdout="",
-             stderr=lines("cfgtables: Leap_Second.dat:41: TAI-UTC changes by more or less than the "
-                          "1 s of a leap second since line 40")),
+             stderr=lines("cfgtables: Leap_Second.dat:41: the file ends inside its last row, after "
+                          "32 of the 33 columns of a row (truncated file?)")),
         dict(name="a truncated C04 file",
              files={"c04.txt": data("eopc04_IAU2000.62-now.first-of-month")[:-40]},
              args=["dut1", "c04.txt", "-o", "DUT1.DAT"], status=2, stdout="",
@@ -213,8 +223,7 @@ def cases():
              files={"Leap_Second.dat": leap_second},
              args=["leapsecs", "Leap_Second.dat", "-o", "nowhere/LEAPSECS.DAT"], status=2,
              stdout="",
-             stderr=lines("cfgtables: warning: Leap_Second.dat:7: the file expired on 2023-06-28: "
-                          "a newer one may list a later leap second",
+             stderr=lines(expired, updated,
                           "cfgtables: nowhere/LEAPSECS.DAT: cannot be written (does its directory "
                           "exist, and may it be written?)")),
 
@@ -228,8 +237,9 @@ def cases():
              stdout="", stderr=usage("--from needs a year such as 1976, not '76a'")),
         dict(name="version", args=["--version"], stderr="", stdout_pattern=r"cfgtables \S+\n"),
         dict(name="help", args=["check", "--help"], stderr="",
-             stdout_pattern=r"Usage: cfgtables leapsecs\|dut1\|obscodes SOURCE \[OPTIONS\], or "
-                            r"cfgtables check \[DIR\]\n(.*\n)+Exit status: 0 done .*\n(.*\n)+"),
+             stdout_pattern=r"Usage: cfgtables update \[DIR\] \[OPTIONS\]\n"
+                            r"       cfgtables leapsecs\|dut1\|obscodes SOURCE \[OPTIONS\]\n"
+                            r"       cfgtables check \[DIR\]\n(.*\n)+Exit status: 0 done .*\n(.*\n)+"),
 
         # ---- Checking an installation ----
         dict(name="check passes the sample installation, the stale DUT1.DAT a warning",

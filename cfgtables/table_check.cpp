@@ -25,7 +25,7 @@ constexpr int STALE_MONTHS = 6;
 constexpr std::size_t SHOWN_LINES = 5;       // lines of one kind of problem listed
 constexpr double FIRST_STEP_JD = 2441317.5;  // 1972 January 1
 constexpr double UT1_LIMIT_SECONDS = 1;
-constexpr double PROBE_DAYS = 0.5;  // a lookup at noon of a row's date
+constexpr double PROBE_DAYS = 0.5;       // a lookup at noon of a row's date
 constexpr double GAP_WARNING_DAYS = 31;  // DUT1 rows further apart cost tenths of a second
 constexpr std::string_view DEFAULT_CODE = "500";
 

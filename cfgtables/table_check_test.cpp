@@ -187,8 +187,7 @@ TEST(TableCheck, Ut1RowsMoreThanAMonthApartAreWarnedOfWithWhatTheyCost) {
   };
   const Row rows[] = {
       {"31 days are no gap", "2460523.5   0.0500000\r\n2460492.5   0.0100000\r\n", nullptr},
-      {"32 days are",
-       "2460524.5   0.0500000\r\n2460492.5   0.0100000\r\n",
+      {"32 days are", "2460524.5   0.0500000\r\n2460492.5   0.0100000\r\n",
        "32 days apart, and OBSCONVT takes a row's UT1-UTC up to the next row: 0.040 s off at the "
        "end of the gap from 2024-07-01 to 2024-08-02"},
       // From 2016-10-01 to 2017-01-01 UT1-UTC rises by 0.8912977 s: the leap second's 1 s
@@ -208,9 +207,9 @@ TEST(TableCheck, Ut1RowsMoreThanAMonthApartAreWarnedOfWithWhatTheyCost) {
     const Lines findings = dut1(row.bytes, {2016, 1, 1});
     ASSERT_FALSE(findings.empty());
     EXPECT_EQ(Lines(findings.begin() + 1, findings.end()),
-              row.warning ? Lines({"D: warning: rows up to " + std::string(row.warning) +
-                                   GAP_WARNING_END})
-                          : Lines());
+              row.warning
+                  ? Lines({"D: warning: rows up to " + std::string(row.warning) + GAP_WARNING_END})
+                  : Lines());
   }
 }
 

@@ -179,10 +179,10 @@ std::string leapsecs_summary(const std::vector<TimeRow>& rows) {
 std::string dut1_summary(const std::vector<TimeRow>& rows) {
   std::string summary = date_range(rows);
   if (rows.size() > 1) {
-    summary += ", up to " +
-               count_text(static_cast<std::size_t>(std::lround(widest_gap_days(rows))), "day",
-                          "days") +
-               " apart";
+    summary +=
+        ", up to " +
+        count_text(static_cast<std::size_t>(std::lround(widest_gap_days(rows))), "day", "days") +
+        " apart";
   }
   return summary;
 }
