@@ -10,6 +10,7 @@ expects to be written, and nothing else (no temporary file, no half table).
 
 import os
 import re
+import stat
 import sys
 import tempfile
 
@@ -329,15 +330,227 @@ def cases():
              stderr=""),
         dict(name="check of a folder that does not exist", args=["check", "nowhere"], status=2,
              stdout="", stderr=lines("cfgtables: nowhere: no such directory")),
+        dict(name="check of a table that is an endless device", only="posix",
+             files=tables(), setup=lambda root: link(root, "T/DUT1.DAT", "/dev/zero", replace=True),
+             args=["check", "T"], status=2, stdout="",
+             stderr=lines("cfgtables: T/DUT1.DAT: larger than 64 MB: no table or table source is "
+                          "that large")),
+        dict(name="check warns of the gap of a table with nothing between 1973 and 2026",
+             files=tables(dut1=data("DUT1-daily-from-finals-extract.DAT")), args=["check", "T"],
+             # After the row of 1973-01-11 (0.7792 s), UT1-UTC may reach -0.9 s: 1.6792 s off.
+             stdout=report(sample_report[0],
+                           "DUT1.DAT: 30 rows, 1973-01-02 to 2026-09-20, up to 19469 days apart",
+                           "DUT1.DAT: warning: rows up to 19469 days apart, and OBSCONVT takes a "
+                           "row's UT1-UTC up to the next row: up to 1.679 s off in the gap from "
+                           "1973-01-11 to 2026-05-02 (a daily table is off by 0.002 s at most: "
+                           "cfgtables dut1 finals2000A.all)",
+                           codes_line, "no errors, 1 warning: OBSCONVT reads these tables right"),
+             stderr=""),
+    ] + hazard_cases(sample_leapsecs, sample_dut1, codes, leap_second, expired, updated)
+
+
+def link(root, name, target, replace=False):
+    """Makes `name` (below `root`) a symbolic link to `target`; returns the entry that the tree
+    of the folder then shows for it."""
+    path = os.path.join(root, name)
+    if replace:
+        os.remove(path)
+    os.symlink(target, path)
+    return {name: ("link", target)}
+
+
+def device(root, name):
+    """Makes `name` a character device like /dev/null (mknod as root, else a link to it)."""
+    path = os.path.join(root, name)
+    try:
+        os.mknod(path, stat.S_IFCHR | 0o666, os.makedev(1, 3))
+        return {name: ("device",)}
+    except PermissionError:
+        return link(root, name, "/dev/null")
+
+
+def fifo(root, name):
+    os.mkfifo(os.path.join(root, name))
+    return {name: ("fifo",)}
+
+
+def hazard_cases(sample_leapsecs, sample_dut1, codes, leap_second, expired, updated):
+    """The hazards of targets and sources, and the tables that would be worse than the ones they
+    replace."""
+    tai_utc = data("tai-utc.dat")
+    oldest_first = data("LEAPSECS-oldest-first.DAT")
+    left_out = ("cfgtables: tai-utc.dat:1: left out lines 1 to 13, the rows before 1972: TAI-UTC "
+                "drifted then, and LEAPSECS.DAT holds steps only")
+    wrote_leapsecs = ("28 rows, 1972-01-01 to 2017-01-01, last leap second 2017-01-01 (TAI-UTC "
+                      "37 s)")
+    sample_summary = "28 rows, 1972-01-01 to 2017-01-01, last leap second 2017-01-01 (TAI-UTC 37 s)"
+    not_regular = "not a regular file: a table is only written into a file"
+    # Leap_Second.dat cut at a line end after 20 of its 28 rows: a table 8 s short after 1994.
+    cut_leap_second = b"\n".join(leap_second.split(b"\n")[:33]) + b"\n"
+    finals = data("finals2000A.all.extract")
+    dut1_before = ("cfgtables: ..{sep}CFG{sep}DUT1.DAT before: 188 rows, 1976-01-01 to 2022-10-01, up to 92 "
+                   "days apart")
+    dut1_after = ("cfgtables: ..{sep}CFG{sep}DUT1.DAT after:  30 rows, 1973-01-02 to 2026-09-20, up to "
+                  "19469 days apart")
+    # All 188 rows of the sample table lie between the January rows of 1973 and the May rows of
+    # 2026.
+    dut1_lost = ("the new table lacks 188 rows between 1973-01-11 and 2026-05-02, where the new "
+                 "rows are 19469 days apart")
+    suite_files = {"suite/USERDATA/finals2000A.all": finals, "suite/CFG/DUT1.DAT": sample_dut1}
+    return [
+        # ---- Targets ----
+        dict(name="a device as the target is refused", only="posix",
+             files={"tai-utc.dat": tai_utc}, setup=lambda root: device(root, "mynull"),
+             args=["leapsecs", "tai-utc.dat", "-o", "mynull"], status=2, stdout="",
+             stderr=lines("cfgtables: mynull: is a device, " + not_regular)),
+        dict(name="a FIFO as the target is refused", only="posix",
+             files={"tai-utc.dat": tai_utc}, setup=lambda root: fifo(root, "myfifo"),
+             args=["leapsecs", "tai-utc.dat", "-o", "myfifo"], status=2, stdout="",
+             stderr=lines("cfgtables: myfifo: is a pipe (FIFO), " + not_regular)),
+        dict(name="/dev/stdout on a pipe is refused, not replaced", only="posix",
+             files={"tai-utc.dat": tai_utc}, args=["leapsecs", "tai-utc.dat", "-o", "/dev/stdout"],
+             status=2, stdout="",
+             stderr=lines("cfgtables: /dev/stdout: is a pipe (FIFO), " + not_regular)),
+        dict(name="-o - writes the table to standard output",
+             files={"tai-utc.dat": tai_utc}, args=["leapsecs", "tai-utc.dat", "-o", "-"],
+             stdout_bytes=sample_leapsecs,
+             stderr=lines(left_out, "cfgtables: wrote standard output: " + wrote_leapsecs)),
+        dict(name="a link planted at a temporary name is not followed", only="posix",
+             files={"suite/USERDATA/tai-utc.dat": tai_utc, "suite/CFG/LEAPSECS.DAT": oldest_first,
+                    "suite/CFG/victim.txt": b"victim\n"},
+             setup=lambda root: link(root, "suite/CFG/LEAPSECS.DAT.cfgtables-new", "victim.txt"),
+             cwd="suite/USERDATA", args=["leapsecs", "tai-utc.dat"],
+             stdout=lines("wrote ..{sep}CFG{sep}LEAPSECS.DAT: " + wrote_leapsecs), stderr=None,
+             written={"suite/CFG/LEAPSECS.DAT": sample_leapsecs,
+                      "suite/CFG/LEAPSECS.DAT.previous": oldest_first}),
+        dict(name="a table that is a link to a shared copy is written through", only="posix",
+             files={"suite/USERDATA/Leap_Second.dat": leap_second,
+                    "shared/LEAPSECS.DAT": oldest_first, "suite/CFG/DUT1.DAT": sample_dut1},
+             setup=lambda root: link(root, "suite/CFG/LEAPSECS.DAT", "../../shared/LEAPSECS.DAT"),
+             cwd="suite/USERDATA", args=["leapsecs", "Leap_Second.dat"],
+             stdout=lines("wrote ..{sep}CFG{sep}LEAPSECS.DAT: " + wrote_leapsecs),
+             stderr=lines(expired, updated,
+                          "cfgtables: ..{sep}CFG{sep}LEAPSECS.DAT before: " + sample_summary,
+                          "cfgtables: ..{sep}CFG{sep}LEAPSECS.DAT after:  " + sample_summary),
+             written={"shared/LEAPSECS.DAT": sample_leapsecs,
+                      "shared/LEAPSECS.DAT.previous": oldest_first}),
+        dict(name="the source as its own target is refused",
+             files={"Leap_Second.dat": leap_second},
+             args=["leapsecs", "Leap_Second.dat", "-o", "Leap_Second.dat"], status=2, stdout="",
+             stderr=lines("cfgtables: Leap_Second.dat: is the source file itself: a table never "
+                          "replaces its source")),
+        dict(name="the source as its own target under another name is refused", only="posix",
+             files={"Leap_Second.dat": leap_second},
+             setup=lambda root: link(root, "LEAPSECS.DAT", "Leap_Second.dat"),
+             args=["leapsecs", "Leap_Second.dat", "-o", "LEAPSECS.DAT"], status=2, stdout="",
+             stderr=lines("cfgtables: LEAPSECS.DAT: is the source file itself: a table never "
+                          "replaces its source")),
+
+        # ---- Sources ----
+        dict(name="an endless device as the source is refused at 64 MB", only="posix",
+             args=["leapsecs", "/dev/zero", "-o", "LEAPSECS.DAT"], status=2, stdout="",
+             stderr=lines("cfgtables: /dev/zero: larger than 64 MB: no table or table source is "
+                          "that large")),
+        dict(name="- reads the source from standard input",
+             stdin=tai_utc, args=["leapsecs", "-", "-o", "LEAPSECS.DAT"],
+             stdout=lines("wrote LEAPSECS.DAT: " + wrote_leapsecs),
+             stderr=lines("cfgtables: standard input:1: left out lines 1 to 13, the rows before "
+                          "1972: TAI-UTC drifted then, and LEAPSECS.DAT holds steps only"),
+             written={"LEAPSECS.DAT": sample_leapsecs}),
+        dict(name="finals2000A.all cut at 5,000 bytes inside a row is refused",
+             files={"finals2000A.all": finals[:5000]},
+             args=["dut1", "finals2000A.all", "-o", "DUT1.DAT"], status=2, stdout="",
+             stderr=lines("cfgtables: finals2000A.all:27: the file ends inside its last row, "
+                          "after 164 of the 185 columns of a row (truncated file?)")),
+
+        # ---- Worse tables ----
+        dict(name="Leap_Second.dat cut at a line end does not replace a table with later rows",
+             files={"suite/USERDATA/Leap_Second.dat": cut_leap_second,
+                    "suite/CFG/LEAPSECS.DAT": sample_leapsecs},
+             cwd="suite/USERDATA", args=["leapsecs", "Leap_Second.dat", "--force"], status=2,
+             stdout="",
+             stderr=lines(expired,
+                          "cfgtables: ..{sep}CFG{sep}LEAPSECS.DAT before: " + sample_summary,
+                          "cfgtables: ..{sep}CFG{sep}LEAPSECS.DAT after:  20 rows, 1972-01-01 to "
+                          "1994-07-01, last leap second 1994-07-01 (TAI-UTC 29 s)",
+                          "cfgtables: ..{sep}CFG{sep}LEAPSECS.DAT: not replaced: Leap_Second.dat:4: the "
+                          "file is updated through 2022-07, years after its last leap second "
+                          "(1994-07-01), and the table in place holds a later one (2017-01-01): "
+                          "the file is cut short")),
+        dict(name="Leap_Second.dat cut at a line end is written where no table is, with a warning",
+             files={"Leap_Second.dat": cut_leap_second},
+             args=["leapsecs", "Leap_Second.dat", "-o", "LEAPSECS.DAT"],
+             stdout=lines("wrote LEAPSECS.DAT: 20 rows, 1972-01-01 to 1994-07-01, last leap "
+                          "second 1994-07-01 (TAI-UTC 29 s)"),
+             stderr=lines(expired,
+                          "cfgtables: warning: Leap_Second.dat:4: the file is updated through "
+                          "2022-07, years after its last leap second (1994-07-01): right if none "
+                          "came since, else the file is cut short"),
+             written={"LEAPSECS.DAT": sample_leapsecs[-20 * 15:]}),
+        dict(name="a finals extract with nothing from 1973 to 2026 does not replace DUT1.DAT",
+             files=suite_files, cwd="suite/USERDATA", args=["dut1", "finals2000A.all"], status=2,
+             stdout="",
+             stderr=lines(dut1_before, dut1_after,
+                          "cfgtables: ..{sep}CFG{sep}DUT1.DAT: not replaced: " + dut1_lost +
+                          "; --force replaces it all the same")),
+        dict(name="--dry-run says what would be refused and writes nothing",
+             files=suite_files, cwd="suite/USERDATA",
+             args=["dut1", "finals2000A.all", "--dry-run"], status=2, stdout="",
+             stderr=lines(dut1_before, dut1_after,
+                          "cfgtables: ..{sep}CFG{sep}DUT1.DAT: would not be replaced: " + dut1_lost +
+                          "; --force replaces it all the same")),
+        dict(name="--force replaces it, says what was lost and keeps the old table",
+             files=suite_files, cwd="suite/USERDATA", args=["dut1", "--force", "finals2000A.all"],
+             stdout=lines("wrote ..{sep}CFG{sep}DUT1.DAT: 30 rows, 1973-01-02 to 2026-09-20; left out 10 "
+                          "days without UT1-UTC"),
+             stderr=lines(dut1_before, dut1_after,
+                          "cfgtables: warning: ..{sep}CFG{sep}DUT1.DAT: replaced with --force, "
+                          "losing " + dut1_lost[len("the new table lacks "):]),
+             written={"suite/CFG/DUT1.DAT": data("DUT1-daily-from-finals-extract.DAT"),
+                      "suite/CFG/DUT1.DAT.previous": sample_dut1}),
+        dict(name="--dry-run of a table that may be written",
+             files={"tai-utc.dat": tai_utc, "LEAPSECS.DAT": oldest_first},
+             args=["leapsecs", "tai-utc.dat", "-o", "LEAPSECS.DAT", "--dry-run"],
+             stdout=lines("would write LEAPSECS.DAT: " + wrote_leapsecs),
+             stderr=lines(left_out, "cfgtables: LEAPSECS.DAT before: " + sample_summary,
+                          "cfgtables: LEAPSECS.DAT after:  " + sample_summary)),
+        dict(name="a table the same as the one in place is left as it is",
+             files={"tai-utc.dat": tai_utc, "LEAPSECS.DAT": sample_leapsecs,
+                    "LEAPSECS.DAT.previous": oldest_first},
+             args=["leapsecs", "tai-utc.dat", "-o", "LEAPSECS.DAT"],
+             stdout=lines("unchanged LEAPSECS.DAT: " + wrote_leapsecs),
+             stderr=lines(left_out, "cfgtables: LEAPSECS.DAT before: " + sample_summary,
+                          "cfgtables: LEAPSECS.DAT after:  " + sample_summary)),
+        dict(name="obscodes that lose a code are refused, and other constants are shown",
+             files={"ObsCodes.html": data("ObsCodes-extract.html"),
+                    "OBSCODES.DIS": codes.replace(b"  0.1542", b"  0.1543")
+                    + b"Z99,  0.000000,   0.000000,    0.00000\r\n"},
+             args=["obscodes", "ObsCodes.html", "-o", "OBSCODES.DIS"], status=2, stdout="",
+             stderr=lines("cfgtables: OBSCODES.DIS before: 29 codes, 000 to Z99",
+                          "cfgtables: OBSCODES.DIS after:  28 codes, 000 to X05",
+                          "cfgtables: OBSCODES.DIS: 1 code removed: Z99",
+                          "cfgtables: OBSCODES.DIS: 1 code with other constants: 001",
+                          "cfgtables: OBSCODES.DIS: not replaced: the new table lacks 1 code of "
+                          "the table in place: Z99; --force replaces it all the same")),
     ]
 
 
 def tree(root):
+    """Each file below `root` and its bytes; a link, a device and a FIFO as what they are."""
     files = {}
     for folder, _, names in os.walk(root):
         for name in names:
             path = os.path.join(folder, name)
-            files[os.path.relpath(path, root).replace(os.sep, "/")] = read(path)
+            mode = os.lstat(path).st_mode
+            if stat.S_ISLNK(mode):
+                entry = ("link", os.readlink(path))
+            elif stat.S_ISCHR(mode):
+                entry = ("device",)
+            elif stat.S_ISFIFO(mode):
+                entry = ("fifo",)
+            else:
+                entry = read(path)
+            files[os.path.relpath(path, root).replace(os.sep, "/")] = entry
     return files
 
 
@@ -358,9 +571,10 @@ def run_case(case, program, windows):
             path = os.path.join(root, name)
             os.makedirs(os.path.dirname(path), exist_ok=True)
             write(path, content)
+        made = case["setup"](root) if "setup" in case else {}
         cwd = os.path.join(root, case.get("cwd", ""))
         os.makedirs(cwd, exist_ok=True)
-        result = run_program(program + case["args"], cwd)
+        result = run_program(program + case["args"], cwd, stdin=case.get("stdin", b""))
         stdout = result.stdout.decode("latin-1")
         stderr = result.stderr.decode("latin-1")
         if windows:
@@ -374,12 +588,18 @@ def run_case(case, program, windows):
         status = case.get("status", 0)
         if result.returncode != status:
             problems.append(f"exit status {result.returncode}, expected {status}")
-        compare_text("stdout", stdout, fill(case.get("stdout")), case.get("stdout_pattern"),
-                     problems)
+        if "stdout_bytes" in case:
+            if result.stdout != case["stdout_bytes"]:
+                problems.append(f"stdout\n  got:  {show(result.stdout)}\n"
+                                f"  want: {show(case['stdout_bytes'])}")
+        else:
+            compare_text("stdout", stdout, fill(case.get("stdout")), case.get("stdout_pattern"),
+                         problems)
         compare_text("stderr", stderr, fill(case.get("stderr")), case.get("stderr_pattern"),
                      problems)
 
         want = dict(case.get("files", {}))
+        want.update(made)
         want.update(case.get("written", {}))
         compare_trees(want, tree(root), problems)
         if problems:

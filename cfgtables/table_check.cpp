@@ -25,8 +25,10 @@ constexpr int STALE_MONTHS = 6;
 constexpr std::size_t SHOWN_LINES = 5;       // lines of one kind of problem listed
 constexpr double FIRST_STEP_JD = 2441317.5;  // 1972 January 1
 constexpr double UT1_LIMIT_SECONDS = 1;
-constexpr double PROBE_DAYS = 0.5;       // a lookup at noon of a row's date
-constexpr double GAP_WARNING_DAYS = 31;  // DUT1 rows further apart cost tenths of a second
+constexpr double PROBE_DAYS = 0.5;         // a lookup at noon of a row's date
+constexpr double GAP_WARNING_DAYS = 31;    // DUT1 rows further apart cost tenths of a second
+constexpr double HALF_YEAR_DAYS = 184;     // one leap second in it at most
+constexpr double UT1_RANGE_SECONDS = 0.9;  // |UT1 - UTC| stays below it by design
 constexpr std::string_view DEFAULT_CODE = "500";
 
 // The findings on one file: a summary first, then the problems.
@@ -182,31 +184,41 @@ std::vector<TimeRow> check_time_table(Findings& findings, const std::string& byt
 }
 
 // Rows far apart: OBSCONVT takes a row's UT1-UTC for every time up to the
-// next row, so the drift between the two is the error at the end of the gap.
-// A leap second between them adds a whole second that is no error.
+// next row. Over half a year at most (one leap second at most, as they have
+// come half a year apart at the closest; it adds a whole second that is no
+// error) the drift between the two rows is the error at the end of the gap. Over a longer gap the
+// leap seconds are not known: UT1-UTC stays within 0.9 s of 0, so the error is at most 0.9 s more
+// than the row before the gap holds.
 void report_gaps(Findings& findings, const std::vector<TimeRow>& rows) {
   const double widest = widest_gap_days(rows);
   if (widest <= GAP_WARNING_DAYS) return;
   const std::vector<TimeRow> sorted = newest_first(rows);
   double worst = -1;
+  bool worstKnown = false;  // the drift of the worst gap is known, not only a bound
   std::size_t worstAt = 0;  // the index of the newer row of the worst gap
   for (std::size_t i = 1; i < sorted.size(); ++i) {
-    if (sorted[i - 1].date - sorted[i].date <= GAP_WARNING_DAYS) continue;
-    double drift = sorted[i - 1].value - sorted[i].value;
-    drift = std::fabs(drift - std::round(drift));
+    const double days = sorted[i - 1].date - sorted[i].date;
+    if (days <= GAP_WARNING_DAYS) continue;
+    const bool known = days <= HALF_YEAR_DAYS;
+    double error = sorted[i - 1].value - sorted[i].value;
+    error = known ? std::fabs(error - std::round(error))
+                  : UT1_RANGE_SECONDS + std::fabs(sorted[i].value);
     // Newest first, so the earliest of equal gaps wins.
-    if (drift >= worst) {
-      worst = drift;
+    if (error >= worst) {
+      worst = error;
+      worstKnown = known;
       worstAt = i;
     }
   }
-  char drift[40];
-  std::snprintf(drift, sizeof drift, "%.3f s", worst);
+  char error[40];
+  std::snprintf(error, sizeof error, "%.3f s", worst);
+  const std::string gap =
+      date_text(sorted[worstAt].date) + " to " + date_text(sorted[worstAt - 1].date);
   findings.warning(
       0, "rows up to " + count_text(static_cast<std::size_t>(std::lround(widest)), "day", "days") +
-             " apart, and OBSCONVT takes a row's UT1-UTC up to the next row: " + drift +
-             " off at the end of the gap from " + date_text(sorted[worstAt].date) + " to " +
-             date_text(sorted[worstAt - 1].date) +
+             " apart, and OBSCONVT takes a row's UT1-UTC up to the next row: " +
+             (worstKnown ? error + std::string(" off at the end of the gap from ") + gap
+                         : "up to " + std::string(error) + " off in the gap from " + gap) +
              " (a daily table is off by 0.002 s at most: cfgtables dut1 finals2000A.all)");
 }
 

@@ -196,6 +196,11 @@ TEST(TableCheck, Ut1RowsMoreThanAMonthApartAreWarnedOfWithWhatTheyCost) {
        "2457754.5   0.5912977\r\n2457662.5  -0.3000000\r\n2457570.5  -0.2500000\r\n",
        "92 days apart, and OBSCONVT takes a row's UT1-UTC up to the next row: 0.109 s off at the "
        "end of the gap from 2016-10-01 to 2017-01-01"},
+      // Over more than half a year the leap seconds are not known: the error is at most the
+      // 0.9 s that UT1-UTC may reach, on the other side of 0 than the row's 0.1 s.
+      {"a gap of a year", "2460676.5   0.0500000\r\n2460310.5   0.1000000\r\n",
+       "366 days apart, and OBSCONVT takes a row's UT1-UTC up to the next row: up to 1.000 s off "
+       "in the gap from 2024-01-01 to 2025-01-01"},
       // The widest gap is named, the worst drift is shown.
       {"the worst drift of all gaps",
        "2460676.5   0.1000000\r\n2460494.5   0.0900000\r\n2460452.5   0.0100000\r\n",
