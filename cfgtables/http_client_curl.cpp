@@ -1,6 +1,7 @@
 // Downloads with libcurl (Debian: libcurl4-openssl-dev).
 #include <curl/curl.h>
 
+#include <chrono>
 #include <memory>
 
 #include "http_client.h"
@@ -22,6 +23,10 @@ struct Transfer {
   std::size_t limitBytes = 0;
   bool tooLarge = false;
   const DownloadProgress* progress = nullptr;
+  std::chrono::seconds timeout{0};
+  std::chrono::steady_clock::time_point lastData;  // when the last bytes came (or the start)
+  curl_off_t received = 0;
+  bool stalled = false;
 };
 
 std::size_t take_data(char* data, std::size_t size, std::size_t count, void* user) {
@@ -35,8 +40,20 @@ std::size_t take_data(char* data, std::size_t size, std::size_t count, void* use
   return bytes;
 }
 
+// Called at least once a second: shows the progress, and ends a transfer
+// that has had no data for the whole timeout. (libcurl's own low-speed limit
+// averages over seconds before, so a server that stops after a burst would
+// be given seconds more.)
 int show_progress(void* user, curl_off_t total, curl_off_t received, curl_off_t, curl_off_t) {
-  const Transfer& transfer = *static_cast<const Transfer*>(user);
+  Transfer& transfer = *static_cast<Transfer*>(user);
+  const auto now = std::chrono::steady_clock::now();
+  if (received != transfer.received) {
+    transfer.received = received;
+    transfer.lastData = now;
+  } else if (now - transfer.lastData >= transfer.timeout) {
+    transfer.stalled = true;
+    return 1;  // ends the transfer with CURLE_ABORTED_BY_CALLBACK
+  }
   if (*transfer.progress) {
     (*transfer.progress)(static_cast<std::uint64_t>(received), static_cast<std::uint64_t>(total));
   }
@@ -76,9 +93,8 @@ class CurlClient : public HttpClient {
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!settings.caFile.empty()) curl_easy_setopt(handle, CURLOPT_CAINFO, settings.caFile.c_str());
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT, static_cast<long>(settings.timeoutSeconds));
-    // Less than a byte a second for the whole timeout: the server has stopped.
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(settings.timeoutSeconds));
+    transfer.timeout = std::chrono::seconds(settings.timeoutSeconds);
+    transfer.lastData = std::chrono::steady_clock::now();
     curl_easy_setopt(handle, CURLOPT_MAXFILESIZE_LARGE,
                      static_cast<curl_off_t>(settings.limitBytes));
     curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, take_data);
@@ -111,6 +127,9 @@ class CurlClient : public HttpClient {
         throw download_error(url, no_connection_reason());
       case CURLE_OPERATION_TIMEDOUT:
         throw download_error(url, timed_out_reason(settings.timeoutSeconds));
+      case CURLE_ABORTED_BY_CALLBACK:
+        if (transfer.stalled) throw download_error(url, timed_out_reason(settings.timeoutSeconds));
+        break;
       case CURLE_PEER_FAILED_VERIFICATION:
         throw download_error(url, certificate_reason());
       case CURLE_SSL_CONNECT_ERROR:

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -45,15 +46,20 @@ std::wstring wide(const std::string& text) {
   return result;
 }
 
+// Wine's WinHTTP gives the socket's WSAETIMEDOUT where Windows gives
+// ERROR_WINHTTP_TIMEOUT.
+constexpr DWORD SOCKET_TIMED_OUT = 10060;
+
+bool is_timeout(DWORD error) { return error == ERROR_WINHTTP_TIMEOUT || error == SOCKET_TIMED_OUT; }
+
 // The reason for WinHTTP's error `error`.
 std::string reason_of(DWORD error, const DownloadSettings& settings) {
+  if (is_timeout(error)) return timed_out_reason(settings.timeoutSeconds);
   switch (error) {
     case ERROR_WINHTTP_NAME_NOT_RESOLVED:
       return no_address_reason();
     case ERROR_WINHTTP_CANNOT_CONNECT:
       return no_connection_reason();
-    case ERROR_WINHTTP_TIMEOUT:
-      return timed_out_reason(settings.timeoutSeconds);
     case ERROR_WINHTTP_SECURE_FAILURE:
     case ERROR_WINHTTP_SECURE_INVALID_CA:
     case ERROR_WINHTTP_SECURE_CERT_CN_INVALID:
@@ -140,15 +146,19 @@ class WinHttpClient : public HttpClient {
     std::string body;
     std::vector<char> chunk(CHUNK_BYTES);
     for (;;) {
-      DWORD got = 0;
-      if (!WinHttpReadData(request.get(), chunk.data(), CHUNK_BYTES, &got)) {
+      // Asking first what has come reads what there is, where a read alone
+      // may wait to fill its buffer.
+      DWORD available = 0, got = 0;
+      if (!WinHttpQueryDataAvailable(request.get(), &available) ||
+          (available > 0 &&
+           !WinHttpReadData(request.get(), chunk.data(), std::min(available, CHUNK_BYTES), &got))) {
         const DWORD error = GetLastError();
-        if (known && body.size() < announced && error != ERROR_WINHTTP_TIMEOUT) {
+        if (known && body.size() < announced && !is_timeout(error)) {
           throw download_error(url, cut_short_reason(body.size(), announced));
         }
         throw fail(error);
       }
-      if (got == 0) break;
+      if (available == 0 || got == 0) break;
       if (body.size() + got > settings.limitBytes) {
         throw download_error(url, too_large_reason(settings.limitBytes));
       }
