@@ -11,6 +11,7 @@ expects to be written, and nothing else (no temporary file, no half table).
 import os
 import re
 import stat
+import subprocess
 import sys
 import tempfile
 
@@ -451,6 +452,11 @@ def hazard_cases(sample_leapsecs, sample_dut1, codes, leap_second, expired, upda
              args=["leapsecs", "/dev/zero", "-o", "LEAPSECS.DAT"], status=2, stdout="",
              stderr=lines("cfgtables: /dev/zero: larger than 64 MB: no table or table source is "
                           "that large")),
+        dict(name="an endless pipe as the source is refused at 64 MB", only="posix",
+             stdin_command=["yes"], args=["leapsecs", "-", "-o", "LEAPSECS.DAT"], status=2,
+             stdout="",
+             stderr=lines("cfgtables: standard input: larger than 64 MB: no table or table source "
+                          "is that large")),
         dict(name="- reads the source from standard input",
              stdin=tai_utc, args=["leapsecs", "-", "-o", "LEAPSECS.DAT"],
              stdout=lines("wrote LEAPSECS.DAT: " + wrote_leapsecs),
@@ -574,7 +580,14 @@ def run_case(case, program, windows):
         made = case["setup"](root) if "setup" in case else {}
         cwd = os.path.join(root, case.get("cwd", ""))
         os.makedirs(cwd, exist_ok=True)
-        result = run_program(program + case["args"], cwd, stdin=case.get("stdin", b""))
+        if "stdin_command" in case:
+            feeder = subprocess.Popen(case["stdin_command"], stdout=subprocess.PIPE)
+            result = run_program(program + case["args"], cwd, stdin=feeder.stdout)
+            feeder.kill()
+            feeder.wait()
+            feeder.stdout.close()
+        else:
+            result = run_program(program + case["args"], cwd, stdin=case.get("stdin", b""))
         stdout = result.stdout.decode("latin-1")
         stderr = result.stderr.decode("latin-1")
         if windows:

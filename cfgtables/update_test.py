@@ -29,6 +29,7 @@ CUT_BYTES = 5000       # what a body cut short holds
 SLOW_BYTES = 100       # what a server that stops sending sends first
 SLOW_SECONDS = 20      # how long it then waits, far beyond the timeout the tests set
 TIMEOUT_SECONDS = "1"  # the timeout of the failing downloads, so that the tests stay fast
+HUGE_BYTES = (64 << 20) + 1  # what a file larger than any source announces
 NO_TABLE = "cfgtables: no table was replaced\n"
 TABLES = ("LEAPSECS.DAT", "DUT1.DAT", "OBSCODES.DIS")
 
@@ -56,13 +57,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
         kind, body = route
         self.send_response(200)
         self.send_header("Content-Type", "text/plain")
-        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Content-Length", str(HUGE_BYTES if kind == "huge" else len(body)))
         self.send_header("Connection", "close")
         self.end_headers()
         if kind == "file":
             self.wfile.write(body)
         elif kind == "cut":
             self.wfile.write(body[:CUT_BYTES])
+        elif kind == "huge":
+            pass  # announced larger than any table source: refused before any byte comes
         elif kind == "slow":
             self.wfile.write(body[:SLOW_BYTES])
             self.wfile.flush()
@@ -236,6 +239,8 @@ def failures(check, server, suite):
          f"bytes"),
         ("a server that stops sending", "--eop-url", server.url("/slow/finals2000A.all"),
          "no answer from the server for 1 s (timed out)"),
+        ("a file larger than 64 MB", "--obscodes-url", server.url("/huge/obscodes.json"),
+         "larger than 64 MB: no table or table source is that large"),
         ("a wrong kind of file", "--leapsecs-url", server.url("/mirror/ObsCodes.html"),
          ':1: not a leap-second file (IERS Leap_Second.dat or USNO tai-utc.dat): "<pre>"'),
     ]
@@ -360,6 +365,7 @@ def main():
                                                                "finals2000A.all.extract"))),
         "/cut/obscodes.json": ("cut", sources["obscodes.json"]),
         "/slow/finals2000A.all": ("slow", sources["finals2000A.all"]),
+        "/huge/obscodes.json": ("huge", b""),
     }
     check = Check(args.program, args.windows)
     server = Server(routes)
