@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The main job: builds the programs, installs them into a working copy of the
-# sample installation (run/suite) and runs OBSCONVT there on the sample
-# observations of (433) Eros, answering its four questions.
+# sample installation (run/suite) and runs OBSCONVT there on the observations
+# of (433) Eros as the server delivers them today, answering its four
+# questions; its warnings come on standard error after the report.
 # run/suite is made once; later runs bring the programs up to date and keep
 # every other file in it.
 set -euo pipefail
@@ -17,10 +18,13 @@ else
   cmake --install build/native --prefix run/suite >/dev/null
   echo "--- made the sample installation run/suite ---"
 fi
+# An installation made before the kit held the current download gets it now.
+download=USERDATA/433-v3-2025-12.lf.rwo
+[ -f "run/suite/$download" ] || cp "examples/suite/$download" "run/suite/$download"
 
 echo "--- OBSCONVT in run/suite/USERDATA ---"
 cd run/suite/USERDATA
-printf '433.neo\n433\nYT' | ./obsconvt
+printf '433-v3-2025-12.lf.rwo\n433\nYT' | ./obsconvt
 echo
 echo "--- head of run/suite/USERDATA/433.POS ---"
 head -n 8 433.POS

@@ -5,11 +5,15 @@
 //    undefined (an absurd field may still overflow a product to infinity,
 //    which the writer then reports as Overflow).
 //  - The observatory of a line is the entry a scan of the table in file
-//    order finds for the code's columns, else the default entry.
+//    order finds for the code's columns, else the default entry; the record
+//    says which. The technique column names the observer.
+//  - A line read as a roving observer's position gives finite site
+//    constants and a longitude in [0, 360), or none.
 //  - A radar line is a range exactly when column 12 holds "R"; the sign of
 //    a range rate is -1, 0 or 1 and its value a magnitude.
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "fuzz_support.h"
@@ -77,6 +81,21 @@ void check_optical(std::string_view line, TimeScale scale) {
               fuzz::shown(line));
   fuzz::check(record.station == scanned_entry(substring(line, 177, 3)), "the observatory",
               fuzz::shown(line));
+  // The first "500" (entry 0) is found before the default, the last one.
+  fuzz::check(record.codeInTable == (scanned_entry(substring(line, 177, 3)) != 3),
+              "whether the code is in the table", fuzz::shown(line));
+  const std::string_view technique = substring(line, 14, 1);
+  fuzz::check(record.observer == (equal(technique, "S")   ? Observer::SPACECRAFT
+                                  : equal(technique, "V") ? Observer::ROVING
+                                                          : Observer::FIXED),
+              "the observer", fuzz::shown(line));
+  fuzz::check(!record.ownSite, "a line alone gives no site of its own");
+  if (const std::optional<SiteConstants> site = roving_site(line, CLASSIC_OPTICAL)) {
+    fuzz::check(equal(technique, "v"), "only a position line gives a place", fuzz::shown(line));
+    fuzz::check(finite(site->site1) && finite(site->site2) && site->site3 >= 0 &&
+                    site->site3 < 360,
+                "a place on the Earth", fuzz::shown(line));
+  }
 
   // The counter's last value is an overflow, not a wrap to negative numbers.
   std::int32_t last = INT32_MAX;

@@ -2,7 +2,9 @@
 // chooses a fault for a second run, bytes 1-2 where it strikes; the rest is
 // the TrackStar file.
 //  - The input file is never changed. A run ends normally, or with Overflow
-//    or Type mismatch from a field.
+//    or Type mismatch from a field, or with Input past end of file when the
+//    last line has no line end and stops before column 87 (vz): then the
+//    .POS file holds the lines before it and no end line.
 //  - A normal end leaves a .POS file of the three header lines, one body
 //    line per input line and "0", and a .ST file of five lines from the
 //    first line (none without input lines), all with CR LF.
@@ -20,14 +22,20 @@ const std::string ANSWERS = "in.txt\nout\n";
 const std::string POS_HEADER =
     "Geoc. Equat. Orthog. Coord. \r\nMean Equinox of Date \r\nConverted from TrackStar's Data\r\n";
 
-// The lines of the input as the converter reads them.
-int line_count(const std::string& content) {
+// A whole TrackStar line reaches column 87, where vz ends.
+constexpr std::size_t LINE_COLUMNS = 87;
+
+// The lines of the input as the converter reads them; `cutShort` tells
+// whether the last one stops short without a line end.
+int line_count(const std::string& content, bool& cutShort) {
   InputFile file(content);
   int count = 0;
   std::string line;
+  cutShort = false;
   while (!file.at_end()) {
     file.read_line(line);
     ++count;
+    cutShort = !file.line_ended() && line.size() < LINE_COLUMNS;
   }
   return count;
 }
@@ -60,6 +68,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   system.files = inputs;
   const ConsoleTranscript run = run_over(system);
   fuzz::check(system.files.at("in.txt") == inputs.at("in.txt"), "the input is not changed");
+  bool cutShort = false;
+  const int lines = line_count(inputs.at("in.txt"), cutShort);
+  if (cutShort && run.status != 0 &&
+      fuzz::reported_error(run.out, "STVCONV") == "Input past end of file") {
+    const std::string& pos = system.files.at("out.POS");
+    fuzz::check(output_lines(pos) == 3 + lines - 1, "the lines before the cut one", pos);
+    fuzz::check(output_lines(system.files.at("out.ST")) == (lines > 1 ? 5 : 0),
+                "five .ST lines when the first line was whole");
+    return 0;
+  }
   if (run.status != 0) {
     const std::string error = fuzz::reported_error(run.out, "STVCONV");
     if (error == "Bad file mode") {
@@ -73,7 +91,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   const std::string& pos = system.files.at("out.POS");
   const std::string& st = system.files.at("out.ST");
-  const int lines = line_count(inputs.at("in.txt"));
+  fuzz::check(!cutShort, "a file cut short ends the run");
   fuzz::check(pos.compare(0, POS_HEADER.size(), POS_HEADER) == 0, "the .POS header");
   fuzz::check(output_lines(pos) == 3 + lines + 1, "one .POS line per input line");
   fuzz::check(pos.size() >= 3 && pos.compare(pos.size() - 3, 3, "0\r\n") == 0, "the end line");

@@ -4,10 +4,13 @@
 Every export sample must give the console report, .POS file and MILRESID.DAT of the same
 observations written in the classic layout (its .as-v1.rwo), with LF line ends as with CR LF, in
 both dialogues (discarding with TT, keeping all with UT). The whole (433) Eros file as served in
-December 2025 must give exactly what the classic 433.neo gives, with the RMS figures of that
-data. Tables and classic files with LF line ends must give the bytes of their CR LF forms. Files
-in other formats (ADES, JSON, Horizons tables, MPC 80-column lines) must be refused with one line
-on standard error, the run-time error report and exit status 255, with nothing written.
+December 2025 must give what the classic 433.neo gives, with the RMS figures of that data. The
+one difference: the classic forms have no position lines, so there a roving observer keeps the
+site of its code, where the file as served gives the site that this script works out from its
+position line. Tables and classic files with LF line ends must give the bytes of their CR LF
+forms. Files in other formats (ADES, JSON, Horizons tables, MPC 80-column lines) must be refused
+with one line on standard error, the run-time error report and exit status 255, with nothing
+written.
 
 Usage: formats_test.py --suite examples/suite --formats tests/testdata/formats [--windows] PROGRAM...
 """
@@ -20,15 +23,16 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
 from script_support import (FORMATS_OPTION, SUITE_OPTION, hide_address,  # noqa: E402
-                            program_arguments, program_parser, read, report_problems, run_program,
-                            write)
+                            program_arguments, program_parser, read, report_problems, roving_sites,
+                            run_program, write)
 
 DIALOGUES = {"YT": "discarding, TT", "NU": "keeping all, UT"}
 OUTPUTS = ("out.POS", "MILRESID.DAT")
 
-# The RMS figures of the whole 433 file (RA, declination, angular).
+# The RMS figures of the whole 433 file (RA, declination, angular): discarding, without the
+# 1,790 observations from spacecraft and the poor ones (13,220 left); keeping, all 17,023.
 EROS_REPORTS = {
-    "YT": ["RMS in RA =    0.861", "RMS in DEC =   0.714", "Angular RMS =  1.119"],
+    "YT": ["RMS in RA =    0.879", "RMS in DEC =   0.740", "Angular RMS =  1.149"],
     "NU": ["RMS in RA =    9.192", "RMS in DEC =  28.517", "Angular RMS = 29.962"],
 }
 
@@ -101,6 +105,30 @@ def compare(problems, what, got, want):
             problems.append(f"{what}: {part} differs {detail if detail else (a, b)}"[:1500])
 
 
+def compare_with_own_sites(problems, what, got, want, sites):
+    """As compare, where `got` comes from a file with position lines and `want` from its classic
+    form without them: the .POS lines of the roving observers may differ in their site constants
+    alone (columns 47-75), and those of `got` must be `sites`, in any order."""
+    console, status, outputs = got
+    pos = outputs.get("out.POS", b"").split(b"\r\n")
+    want_pos = want[2].get("out.POS", b"").split(b"\r\n")
+    own = []
+    if len(pos) == len(want_pos):
+        for i, (line, want_line) in enumerate(zip(pos, want_pos)):
+            if line != want_line and line[:46] == want_line[:46]:
+                own.append(line[46:].decode("latin-1"))
+                pos[i] = want_line
+    if sorted(own) != sorted(sites):
+        problems.append(f"{what}: {len(own)} lines with their own site, expected {len(sites)}: "
+                        f"{sorted(set(own) ^ set(sites))[:6]}")
+    compare(problems, what, (console, status, dict(outputs, **{"out.POS": b"\r\n".join(pos)})),
+            want)
+
+
+def export_lines(data):
+    return data.replace(b"\r\n", b"\n").decode("latin-1").split("\n")
+
+
 def check_samples(inst, formats, problems):
     """Each export sample against its classic form, with CR LF and LF line ends."""
     folder = os.path.join(formats, "rwo")
@@ -113,13 +141,15 @@ def check_samples(inst, formats, problems):
         inst.put("classic.rwo", classic)
         inst.put("crlf.rwo", to_crlf(original))
         inst.put("lf.rwo", to_lf(original))
+        sites = roving_sites(export_lines(original), 3 if "-200col-" in stem else 0)
         for answers, dialogue in DIALOGUES.items():
             want = inst.convert("classic.rwo", answers)
             if want[1] != 0 or not want[2]:
                 problems.append(f"{name} ({dialogue}): classic form did not convert")
             for copy in ("crlf.rwo", "lf.rwo"):
                 got = inst.convert(copy, answers)
-                compare(problems, f"{stem}.rwo as {copy} ({dialogue})", got, want)
+                compare_with_own_sites(problems, f"{stem}.rwo as {copy} ({dialogue})", got, want,
+                                       sites)
     # The LF copy that came from the server is the same file as the CR LF one.
     served = read(os.path.join(folder, "v3-197col-433-2025-12-extract.lf.rwo"))
     if served != to_lf(read(os.path.join(folder, "v3-197col-433-2025-12-extract.rwo"))):
@@ -154,7 +184,11 @@ def check_classic_samples(inst, formats, problems):
 def check_whole_eros_file(inst, suite, problems):
     """The whole v3 file as served, against the classic 433.neo; LF tables."""
     userdata = os.path.join(suite, "USERDATA")
-    inst.put("433-v3-2025-12.lf.rwo", read(os.path.join(userdata, "433-v3-2025-12.lf.rwo")))
+    served = read(os.path.join(userdata, "433-v3-2025-12.lf.rwo"))
+    inst.put("433-v3-2025-12.lf.rwo", served)
+    sites = roving_sites(export_lines(served))
+    if len(sites) != 448:
+        problems.append(f"433-v3-2025-12.lf.rwo: {len(sites)} roving observers, expected 448")
     neo = read(os.path.join(userdata, "433.neo"))
     inst.put("433.neo", neo)
     inst.put("433-lf.neo", to_lf(neo))
@@ -163,8 +197,8 @@ def check_whole_eros_file(inst, suite, problems):
         report = want[0].decode("latin-1").splitlines()[-3:]
         if report != EROS_REPORTS[answers]:
             problems.append(f"433.neo ({dialogue}): report {report}")
-        compare(problems, f"433-v3-2025-12.lf.rwo ({dialogue})",
-                inst.convert("433-v3-2025-12.lf.rwo", answers), want)
+        compare_with_own_sites(problems, f"433-v3-2025-12.lf.rwo ({dialogue})",
+                               inst.convert("433-v3-2025-12.lf.rwo", answers), want, sites)
         # Every table and the observation file with LF line ends.
         cfg = os.path.join(suite, "CFG")
         for table in sorted(os.listdir(cfg)):

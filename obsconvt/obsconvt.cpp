@@ -1,8 +1,12 @@
 // OBSCONVT: the table search, the dialogue and the order of the run's steps.
 #include "obsconvt.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "console.h"
 #include "date_sort.h"
@@ -13,8 +17,10 @@
 #include "observation_writer.h"
 #include "platform.h"
 #include "pos_file.h"
+#include "run_error.h"
 #include "table_dir.h"
 #include "text.h"
+#include "warnings.h"
 
 namespace {
 
@@ -31,7 +37,11 @@ struct Answers {
   std::string baseName;
   bool discardPoor = true;
   TimeScale scale = TimeScale::TT;
+  bool strict = false;  // a warning makes the exit status WARNING_STATUS
 };
+
+// The option groups of the command line, by place.
+constexpr std::size_t DISCARD_GROUP = 0, TIME_SCALE_GROUP = 1, STRICT_GROUP = 2;
 
 // Writes the prompt, waits for one of the two letters and shows it.
 // The end of the input is reported at the question's place.
@@ -61,14 +71,37 @@ Answers given_answers(const CommandLine& command) {
   Answers answers;
   answers.inputName = command.operands[0];
   answers.baseName = command.operands[1];
-  answers.discardPoor = command.choice(0, 0) == 0;
-  answers.scale = command.choice(1, 0) == 0 ? TimeScale::TT : TimeScale::UT;
+  answers.discardPoor = command.choice(DISCARD_GROUP, 0) == 0;
+  answers.scale = command.choice(TIME_SCALE_GROUP, 0) == 0 ? TimeScale::TT : TimeScale::UT;
+  answers.strict = command.choice(STRICT_GROUP, -1) == 0;
   return answers;
 }
 
 bool begins_with(std::string_view line, std::string_view start) {
   return equal(left(line, static_cast<int>(start.size())), start);
 }
+
+// The lines of an observation file, read one at a time, each with its number
+// in the file and whether it ended with a line end.
+class ExportLines {
+ public:
+  explicit ExportLines(InputFile& input) : input_(input) {}
+  bool at_end() { return input_.at_end(); }
+  // The next line into `line`, whether the file has one or not: at its end
+  // RunError 62, reported at `where`.
+  void read(std::string& line, CodePlace where = CodePlace::here()) {
+    input_.read_line(line, where);
+    ++number_;
+    ended_ = input_.line_ended();
+  }
+  long long number() const { return number_; }  // of the line last read, 1 for the first
+  bool ended() const { return ended_; }         // the line last read ended with a line end
+
+ private:
+  InputFile& input_;
+  long long number_ = 0;
+  bool ended_ = true;
+};
 
 // What the header of an observation file says about the lines after it.
 struct Header {
@@ -77,13 +110,14 @@ struct Header {
 };
 
 // The column titles after END_OF_HEADER: the lines that begin with "!", at
-// most two. They are read without testing for the end of the file, as header
-// lines; the first line that is not a title is left in `line`.
-Header read_titles(InputFile& input, std::string& line) {
+// most two, as far as the file has lines (one that ends before them holds no
+// observations); the first line that is not a title is left in `line`.
+Header read_titles(ExportLines& lines, std::string& line) {
   Header header;
   std::string titles[TITLE_LINES];
   for (std::string& title : titles) {
-    input.read_line(line);
+    if (lines.at_end()) break;
+    lines.read(line);
     if (!begins_with(line, "!")) {
       header.lineWaiting = true;
       break;
@@ -97,10 +131,10 @@ Header read_titles(InputFile& input, std::string& line) {
 // The header: up to the END_OF_HEADER line and its titles when that line is
 // among the first 7, else the first 7 lines, read without testing for the end
 // of the file. Without END_OF_HEADER the lines are read in the classic layout.
-Header read_header(InputFile& input, std::string& line) {
+Header read_header(ExportLines& lines, std::string& line) {
   for (int i = 0; i < HEADER_LINES; ++i) {
-    input.read_line(line);
-    if (begins_with(line, END_OF_HEADER)) return read_titles(input, line);
+    lines.read(line);
+    if (begins_with(line, END_OF_HEADER)) return read_titles(lines, line);
   }
   return Header{};
 }
@@ -115,56 +149,140 @@ void refuse_other_formats(InputFile& input, const std::string& inputName) {
   }
 }
 
-// Decodes one optical observation, rejects it when poor and hands it to the
-// writer.
-void convert_optical(std::string_view line, const OpticalLayout& layout,
-                     std::int32_t& observationNumber, const ConversionSettings& settings,
-                     ObservationWriter& writer, ResidualSums& sums) {
-  OpticalRecord record = decode_optical(line, observationNumber, settings.scale, *settings.offsets,
-                                        *settings.observatories, layout);
-  const double quality = quality_figure(record);
-  reject_if_poor(record, quality, settings.discardPoor);
-  writer.add_optical(record, quality);
-  sums.add(record);
-}
+// The pass over the lines after the header: each is decoded here, judged,
+// counted among the troubles, and written by `writer`.
+class ObservationPass {
+ public:
+  ObservationPass(ExportLines& lines, const ConversionSettings& settings, ObservationWriter& writer)
+      : lines_(lines), settings_(settings), writer_(writer) {}
 
-// The lines after the header, decoded here and written by `writer`.
-ResidualSums convert_lines(InputFile& input, const Header& header, std::string& line,
-                           const ConversionSettings& settings, ObservationWriter& writer) {
-  bool lineWaiting = header.lineWaiting;
-  const RadarLayout* radarLayout = &CLASSIC_RADAR;
-  std::int32_t observationNumber = FIRST_OBSERVATION_NUMBER;
-  ResidualSums sums;
-  Section section = Section::OPTICAL;
-  while (lineWaiting || !input.at_end()) {
-    if (!lineWaiting) input.read_line(line);
-    lineWaiting = false;
-    if (begins_with(line, "!")) {
-      // The radar section: a "!" line and one more line of column titles,
-      // which name the layout of the radar lines.
-      section = Section::RADAR;
-      std::string secondTitle;
-      input.read_line(secondTitle);
-      radarLayout = &radar_layout(line, secondTitle);
-      input.read_line(line);
+  Conversion run(const Header& header, std::string& line) {
+    bool lineWaiting = header.lineWaiting;
+    const RadarLayout* radarLayout = &CLASSIC_RADAR;
+    Section section = Section::OPTICAL;
+    while (lineWaiting || !lines_.at_end()) {
+      if (!lineWaiting) lines_.read(line);
+      lineWaiting = false;
+      if (begins_with(line, "!")) {
+        // The radar section: a "!" line and one more line of column titles,
+        // which name the layout of the radar lines.
+        section = Section::RADAR;
+        std::string secondTitle;
+        lines_.read(secondTitle);
+        radarLayout = &radar_layout(line, secondTitle);
+        lines_.read(line);
+      }
+      if (section == Section::OPTICAL) {
+        lineWaiting = optical(line, *header.layout);
+      } else {
+        radar(line, *radarLayout);
+      }
     }
-    if (section == Section::OPTICAL) {
-      // An observer's position belongs to the observation before it.
-      if (is_observer_position(line, *header.layout)) continue;
-      convert_optical(line, *header.layout, observationNumber, settings, writer, sums);
-    } else {
-      writer.add_radar(
-          decode_radar(line, *settings.offsets, *settings.observatories, *radarLayout));
-    }
+    return std::move(result_);
   }
-  return sums;
-}
+
+ private:
+  // Handles an optical line. True when it leaves the line after it in
+  // `line`, read ahead for a position that was not there.
+  bool optical(std::string& line, const OpticalLayout& layout) {
+    // An observer's position belongs to the observation before it, which
+    // has taken it; one after any other line is skipped too.
+    if (is_observer_position(line, layout)) return false;
+    const bool whole = check_length(line, last_column(layout.code), layout.columns);
+    OpticalRecord record = decode_optical(line, observationNumber_, settings_.scale,
+                                          *settings_.offsets, *settings_.observatories, layout);
+    std::string unknownCode;
+    if (!record.codeInTable) unknownCode = text_at(line, layout.code);
+    if (record.observer == Observer::SPACECRAFT) {
+      result_.troubles.spacecraft.add(text_at(line, layout.code));
+    }
+    bool lineWaiting = false;
+    if (record.observer == Observer::ROVING) lineWaiting = take_position(record, line, layout);
+    // A spacecraft has its own warning: no entry could place it; a short
+    // line has a code cut short, and a warning of its own too.
+    if (!record.codeInTable && !record.ownSite && record.observer != Observer::SPACECRAFT &&
+        whole) {
+      ++result_.troubles.unknownCodeObservations;
+      result_.troubles.unknownCodes.add(unknownCode);
+    }
+    const double quality = quality_figure(record);
+    reject_if_poor(record, quality, settings_.discardPoor);
+    writer_.add_optical(record, quality);
+    result_.sums.add(record);
+    return lineWaiting;
+  }
+
+  // A roving observer's place, from its position line right after it. A
+  // line of another kind is left in `line` (true); without a readable
+  // position the observation keeps its code's site and is counted.
+  bool take_position(OpticalRecord& record, std::string& line, const OpticalLayout& layout) {
+    bool lineWaiting = false;
+    if (!lines_.at_end()) {
+      lines_.read(next_);
+      // The titles of the radar section have an "s" in the technique column.
+      if (!begins_with(next_, "!") && is_observer_position(next_, layout)) {
+        if (!lines_.ended() && static_cast<int>(next_.size()) < last_column(layout.height)) {
+          throw_cut_short(next_, last_column(layout.positionCode));
+        }
+        if (const std::optional<SiteConstants> site = roving_site(next_, layout)) {
+          record.ownSite = true;
+          record.site = *site;
+        }
+      } else {
+        line.swap(next_);
+        lineWaiting = true;
+      }
+    }
+    if (!record.ownSite) ++result_.troubles.rovingWithoutPosition;
+    return lineWaiting;
+  }
+
+  void radar(const std::string& line, const RadarLayout& layout) {
+    const bool whole = check_length(line, last_column(layout.receiver), layout.columns);
+    writer_.add_radar(decode_radar(line, *settings_.offsets, *settings_.observatories, layout));
+    if (!whole) return;
+    const std::string_view receiver = radar_station_code(line, layout.receiver, layout.stations);
+    const std::string_view transmitter =
+        radar_station_code(line, layout.transmitter, layout.stations);
+    const bool receiverUnknown = settings_.observatories->find_code(receiver) < 0;
+    const bool transmitterUnknown =
+        settings_.observatories->find_code(transmitter) < 0 && !equal(transmitter, receiver);
+    if (receiverUnknown) result_.troubles.unknownCodes.add(receiver);
+    if (transmitterUnknown) result_.troubles.unknownCodes.add(transmitter);
+    if (receiverUnknown || transmitterUnknown) ++result_.troubles.unknownCodeObservations;
+  }
+
+  // False for a line that ends before `lastColumn`, the end of the last
+  // field its kind needs: with a line end after it a short line, counted and
+  // read as it stands; without one the file was cut short there, and the run
+  // ends.
+  bool check_length(std::string_view line, int lastColumn, int wholeLength) {
+    if (static_cast<int>(line.size()) >= lastColumn) return true;
+    if (!lines_.ended()) throw_cut_short(line, wholeLength);
+    result_.troubles.shortLines.add(lines_.number());
+    return false;
+  }
+
+  [[noreturn]] void throw_cut_short(std::string_view line, int wholeLength,
+                                    CodePlace where = CodePlace::here()) {
+    throw RunError(INPUT_PAST_END,
+                   cut_short(settings_.inputName, lines_.number(), line.size(), wholeLength),
+                   where);
+  }
+
+  ExportLines& lines_;
+  const ConversionSettings& settings_;
+  ObservationWriter& writer_;
+  std::int32_t observationNumber_ = FIRST_OBSERVATION_NUMBER;
+  std::string next_;  // the line read ahead after a roving observation
+  Conversion result_;
+};
 
 }  // namespace
 
 const CommandLineSyntax OBSCONVT_COMMAND_LINE = {
     "obsconvt",
-    {{"--discard", "--keep"}, {"--tt", "--ut"}},
+    {{"--discard", "--keep"}, {"--tt", "--ut"}, {STRICT_OPTION}},
     {"INPUT", "BASE"},
     "Converts the observation export INPUT into BASE.POS, sorted by time, and\n"
     "MILRESID.DAT in the current directory, and prints the RMS of the residuals.\n"
@@ -174,20 +292,26 @@ const CommandLineSyntax OBSCONVT_COMMAND_LINE = {
     "  --keep      keep every observation\n"
     "  --tt        times in Terrestrial Time (the default)\n"
     "  --ut        times in Universal Time\n"
+    "  --strict    end with exit status 1 when the run gave a warning (the files\n"
+    "              are written all the same)\n"
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"
     "\n"
     "The reference tables are found as in the dialogue: in ../CFG/ from a directory\n"
-    "ending in USERDATA, or in the current directory when OBSCODES.DIS is there.\n"};
+    "ending in USERDATA, or in the current directory when OBSCODES.DIS is there.\n"
+    "After the report, standard error gets one line for each kind of observation\n"
+    "that the .POS file cannot place right: from spacecraft, from codes not in\n"
+    "OBSCODES.DIS, from roving observers without a position, on short lines.\n"};
 
-ResidualSums convert_observations(InputFile& input, OutputChannel& tmp, OutputChannel& residuals,
-                                  const ConversionSettings& settings) {
+Conversion convert_observations(InputFile& input, OutputChannel& tmp, OutputChannel& residuals,
+                                const ConversionSettings& settings) {
   std::string line;
-  const Header header = read_header(input, line);
+  ExportLines lines(input);
+  const Header header = read_header(lines, line);
   ObservationWriter writer(*settings.observatories, tmp, residuals);
-  ResidualSums sums;
+  Conversion conversion;
   try {
-    sums = convert_lines(input, header, line, settings, writer);
+    conversion = ObservationPass(lines, settings, writer).run(header, line);
   } catch (...) {
     // The observations before the failing line are written first; a failed
     // write among them came first and is the one reported.
@@ -195,10 +319,10 @@ ResidualSums convert_observations(InputFile& input, OutputChannel& tmp, OutputCh
     throw;
   }
   writer.finish();
-  return sums;
+  return conversion;
 }
 
-void run_obsconvt(Channels& files, const CommandLine& command) {
+int run_obsconvt(Channels& files, const CommandLine& command) {
   const TableDir tableDir = find_table_dir(files.system());
   ObservatoryTable observatories;
   observatories.load(open_table(files, 1, tableDir, OBSCODES_FILE));
@@ -212,6 +336,7 @@ void run_obsconvt(Channels& files, const CommandLine& command) {
   ConversionSettings settings;
   settings.discardPoor = answers.discardPoor;
   settings.scale = answers.scale;
+  settings.inputName = inputName;
 
   TimeScaleTable offsets;
   if (settings.scale == TimeScale::TT) {
@@ -228,7 +353,7 @@ void run_obsconvt(Channels& files, const CommandLine& command) {
   InputFile& input = files.open_input(1, inputName);
   OutputChannel& tmp = files.open_output(2, tempName);
   OutputChannel& residuals = files.open_output(3, std::string(RESIDUALS_FILE));
-  const ResidualSums sums = convert_observations(input, tmp, residuals, settings);
+  const Conversion conversion = convert_observations(input, tmp, residuals, settings);
   files.close_all();
 
   // Each file is opened in its own statement: the order of the opens decides
@@ -244,8 +369,14 @@ void run_obsconvt(Channels& files, const CommandLine& command) {
   files.close_all();
 
   console().write_text("", Ending::END_LINE);
-  write_report(console(), sums);
+  write_report(console(), conversion.sums);
+  Warnings warnings("obsconvt");
+  add_warnings(warnings, conversion.troubles, settings.discardPoor,
+               tableDir.prefix + std::string(OBSCODES_FILE),
+               observatories.entry(observatories.default_entry()));
+  warnings.write();
 
   files.delete_file(tempName);
   files.delete_file(sortedName);
+  return warnings.exit_status(answers.strict);
 }

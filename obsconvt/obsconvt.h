@@ -9,6 +9,7 @@
 #include "file_system.h"
 #include "files.h"
 #include "input_file.h"
+#include "observation_troubles.h"
 #include "observatory_table.h"
 #include "output.h"
 #include "residual_stats.h"
@@ -24,6 +25,13 @@ struct ConversionSettings {
   TimeScale scale = TimeScale::TT;
   const ObservatoryTable* observatories = nullptr;
   const TimeScaleTable* offsets = nullptr;
+  std::string_view inputName;  // the file's name, for the message of a file cut short
+};
+
+/// What the pass over an observation file gives besides its lines.
+struct Conversion {
+  ResidualSums sums;  // of the accepted optical observations
+  ObservationTroubles troubles;
 };
 
 /// The pass over an observation file: skips the header (to END_OF_HEADER and
@@ -31,18 +39,29 @@ struct ConversionSettings {
 /// writes a .TMP line for each optical line (and its MILRESID.DAT line) and,
 /// after the first line beginning with "!" and the line after it, a .TMP line
 /// for each radar line. The column titles name the layout of each section.
-/// Lines with an observer's position ("s" or "v" as the technique) are
-/// skipped. Returns the residual sums of the accepted optical observations.
-/// Throws RunError 62 when a header line or a line after a "!" line is missing.
-ResidualSums convert_observations(InputFile& input, OutputChannel& tmp, OutputChannel& residuals,
-                                  const ConversionSettings& settings);
+/// Lines with an observer's position ("s" or "v" as the technique) are no
+/// observations: a roving observer ("V") takes its site from the "v" line
+/// right after it, and keeps its code's site without one; an observation from
+/// a spacecraft ("S") is rejected when discarding poor ones. A file that ends
+/// at END_OF_HEADER or after one title line holds no observations. Returns
+/// the residual sums of the accepted optical observations and what the .POS
+/// lines cannot show right. Throws RunError 62 when one of the 7 header lines
+/// or a line after a "!" line is missing, and, naming the file and the line,
+/// when the last line of the file ends without a line end before the last
+/// field it needs (the code of an optical line, the receiver of a radar line,
+/// the height of a position line): the file was cut short.
+Conversion convert_observations(InputFile& input, OutputChannel& tmp, OutputChannel& residuals,
+                                const ConversionSettings& settings);
 
-/// OBSCONVT's command line: `obsconvt [--discard|--keep] [--tt|--ut] INPUT BASE`
-/// answers the four questions (discarding and TT unless told otherwise).
+/// OBSCONVT's command line: `obsconvt [--discard|--keep] [--tt|--ut] [--strict]
+/// INPUT BASE` answers the four questions (discarding and TT unless told
+/// otherwise); --strict makes a run that gave a warning end with status 1.
 extern const CommandLineSyntax OBSCONVT_COMMAND_LINE;
 
 /// The whole program over the run's `files`: the table search, the dialogue
 /// (or the answers of the command line), the conversion, the sort, the .POS
-/// file, the report and the removal of the temporary files. Throws RunError
-/// for any failed step, leaving what was written.
-void run_obsconvt(Channels& files, const CommandLine& command);
+/// file, the report, the warnings on standard error and the removal of the
+/// temporary files. Returns the exit status: 0, or WARNING_STATUS for a
+/// warning under --strict. Throws RunError for any failed step, leaving what
+/// was written.
+int run_obsconvt(Channels& files, const CommandLine& command);

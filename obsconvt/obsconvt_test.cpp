@@ -5,9 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
 #include <set>
 #include <string>
+#include <utility>
+#include <variant>
+#include <vector>
 
+#include "command_line.h"
 #include "fake_file_system.h"
 #include "platform.h"
 #include "program.h"
@@ -38,6 +43,7 @@ std::string empty_residual_line(int number) {
 struct Pass {
   StringSink tmp, residuals;
   ResidualSums sums;
+  ObservationTroubles troubles;
 };
 
 Pass convert(const std::string& content, bool discardPoor,
@@ -51,12 +57,15 @@ Pass convert(const std::string& content, bool discardPoor,
   settings.scale = TimeScale::UT;
   settings.observatories = &observatories;
   settings.offsets = &offsets;
+  settings.inputName = "obs.neo";
 
   Pass pass;
   InputFile input(content);
   OutputChannel tmp = OutputChannel::for_file(pass.tmp, FILE_LINE_END);
   OutputChannel residuals = OutputChannel::for_file(pass.residuals, FILE_LINE_END);
-  pass.sums = convert_observations(input, tmp, residuals, settings);
+  Conversion conversion = convert_observations(input, tmp, residuals, settings);
+  pass.sums = conversion.sums;
+  pass.troubles = std::move(conversion.troubles);
   return pass;
 }
 
@@ -80,7 +89,8 @@ TEST(ConvertObservations, SectionsOfTheFile) {
       {"radar section only", "!\r\nx\r\n\r\n", R, ""},
       {"a second ! line skips two more lines", "!\r\nx\r\n\r\n!\r\nx\r\n\r\n", R + R, ""},
       {"the line after the pair is a record even with !", "!\r\nx\r\n! odd\r\n", R, ""},
-      {"last line without a line end", "\r\n!\r\nx\r\nlast", O + R, empty_residual_line(4)},
+      {"last line without a line end", "\r\n!\r\nx\r\n" + std::string(118, ' '), O + R,
+       empty_residual_line(4)},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -180,15 +190,19 @@ TEST(ConvertObservations, HeaderEndsAtEndOfHeaderAmongTheFirstSevenLines) {
   }
 }
 
-TEST(ConvertObservations, HeaderCutShortIsInputPastEnd) {
+TEST(ConvertObservations, FileThatEndsInItsTitlesHoldsNoObservations) {
   const std::string contents[] = {
       "a\r\nb\r\nc\r\nd\r\nEND_OF_HEADER\r\n",         // no line after END_OF_HEADER
       "a\r\nb\r\nc\r\nd\r\nEND_OF_HEADER\r\n! t\r\n",  // one title, then the end
-      "END_OF_HEADER",
+      "END_OF_HEADER",                                 // without its line end
+      "END_OF_HEADER\n! Object",                       // one title without its line end
   };
   for (const std::string& content : contents) {
     SCOPED_TRACE(content);
-    EXPECT_EQ(INPUT_PAST_END, thrown_error_number([&] { convert(content, false); }));
+    const Pass pass = convert(content, true);
+    EXPECT_EQ("", pass.tmp.text);
+    EXPECT_EQ("", pass.residuals.text);
+    EXPECT_EQ(0, pass.sums.count);
   }
 }
 
@@ -259,6 +273,10 @@ const std::string CLASSIC_EXTRACT =
     "esid   TRX RCX     Chi   S\r\n 433       R c   2019 01 08 10:50:00  31524992.30696   2"
     ".99792   2.99792 F     0.00000    -4.70369 253 253      2.88 1\r\n";
 
+// 237.76096 E, 38.11385 N, 0 m: rho cos phi' 0.78779105, rho sin phi'
+// 0.61387743 (worked out from the ellipsoid's formula on its own).
+const std::string ROVING = " 0.787791  0.613877 237.76096";
+
 TEST(ConvertObservations, Version3GivesWhatItsClassicFormGives) {
   const std::string observatories =
       "C51, 0, 0, 0\r\n270, 0.1, 0.2, 3\r\n253, 0.836240, 0.546900, 243.11047\r\n"
@@ -266,15 +284,246 @@ TEST(ConvertObservations, Version3GivesWhatItsClassicFormGives) {
   for (const bool discardPoor : {false, true}) {
     SCOPED_TRACE(discardPoor);
     const Pass v3 = convert(V3_EXTRACT, discardPoor, observatories);
-    const Pass classic = convert(CLASSIC_EXTRACT, discardPoor, observatories);
+    // The classic form has the roving observer's position line as the
+    // export writes it: the same columns.
+    std::string classicForm = CLASSIC_EXTRACT;
+    classicForm.insert(classicForm.find("! Object   Obser ====== Date"),
+                       " 433       O v   2023 08 26.19193 237.760960  38.113850      0.0 270\r\n");
+    const Pass classic = convert(classicForm, discardPoor, observatories);
     EXPECT_EQ(classic.tmp.text, v3.tmp.text);
     EXPECT_EQ(classic.residuals.text, v3.residuals.text);
+    // Without it the observer keeps the site of its code, 270.
+    const Pass withoutPosition = convert(CLASSIC_EXTRACT, discardPoor, observatories);
+    std::string tmp = withoutPosition.tmp.text;
+    tmp.replace(tmp.find(" 0.100000  0.200000   3.00000"), 29, ROVING);
+    EXPECT_EQ(tmp, v3.tmp.text);
+    EXPECT_EQ(1, withoutPosition.troubles.rovingWithoutPosition);
+    EXPECT_EQ(0, v3.troubles.rovingWithoutPosition);
     EXPECT_EQ(classic.sums.count, v3.sums.count);
     // Three lines, the radar one with Goldstone's constants twice.
     EXPECT_EQ(3, std::count(v3.tmp.text.begin(), v3.tmp.text.end(), '\n'));
     EXPECT_NE(std::string::npos, v3.tmp.text.find("0.836240  0.546900 243.11047  0.83624"));
     EXPECT_EQ(0u, v3.residuals.text.find("     4 "));
     EXPECT_NE(std::string::npos, v3.residuals.text.find("\r\n     5 "));
+  }
+}
+
+// ---- Observers, codes and lines that a .POS line cannot show right ----
+
+// Headers whose titles name the layouts of versions 2 and 3 and of the wide
+// designation; the classic one is HEADER.
+const std::string V3_HEADER =
+    "version =   3\nEND_OF_HEADER\n! Object   Obser\n! Design   Cat Cod\n";
+const std::string WIDE_HEADER =
+    "version =   3\nEND_OF_HEADER\n! Object      Obser\n! Design      Cat Cod\n";
+
+// A whole optical line of `layout`, blank but for the technique, the code and
+// a selection digit 1.
+std::string observation(const OpticalLayout& layout, const char* technique, const char* code) {
+  std::string line(static_cast<std::size_t>(layout.columns), ' ');
+  line.replace(static_cast<std::size_t>(layout.technique.start - 1), 1, technique);
+  line.replace(static_cast<std::size_t>(layout.code.start - 1), 3, code);
+  line.replace(static_cast<std::size_t>(layout.selection.start - 1), 1, "1");
+  return line;
+}
+
+// A roving observer's position line of the (433) Eros file, in `layout`.
+std::string position_line(const OpticalLayout& layout) {
+  const std::string line = " 433       O v   2023 08 26.19193 237.760960  38.113850      0.0 270";
+  return &layout == &OPTICAL_WIDE_DESIGNATION ? line.substr(0, 10) + "   " + line.substr(10) : line;
+}
+
+// A whole classic radar line, a range rate of 0 with the transmitter in
+// columns 100-102 and the receiver in 104-106.
+std::string classic_radar(const char* transmitter, const char* receiver) {
+  std::string line(118, ' ');
+  line.replace(99, 3, transmitter);
+  line.replace(103, 3, receiver);
+  return line;
+}
+
+// The .TMP line of an observation with blank fields (year 0 January 1) and
+// the site text `site`, which begins with the blank before it.
+std::string blank_tmp(const std::string& site, bool rejected = false) {
+  return std::string(rejected ? "-" : " ") + "1721057.500000   0.0000000  +0.000000   0.00 " +
+         site + "\r\n";
+}
+
+const std::string TABLE_SITES = "270, 0.1, 0.2, 3\r\nC51, 0, 0, 0\r\n500, 0, 0, 0\r\n";
+const std::string AT_270 = " 0.100000  0.200000   3.00000";
+const std::string AT_GEOCENTRE = " 0.000000  0.000000   0.00000";
+
+TEST(ConvertObservations, RovingObserversTakeTheirPositionLine) {
+  const OpticalLayout& v3 = OPTICAL_197_COLUMNS;
+  const OpticalLayout& wide = OPTICAL_WIDE_DESIGNATION;
+  const OpticalLayout& classic = CLASSIC_OPTICAL;
+  const std::string roving = observation(v3, "V", "270") + "\n";
+  std::string unreadable = position_line(v3);
+  unreadable.replace(34, 3, "2x7");
+  struct Row {
+    const char* what;
+    std::string content;
+    std::string tmp;
+    long long withoutPosition, unknownCodes;
+  };
+  const Row rows[] = {
+      {"197 columns", V3_HEADER + roving + position_line(v3) + "\n", blank_tmp(ROVING), 0, 0},
+      {"wide designation",
+       WIDE_HEADER + observation(wide, "V", "270") + "\n" + position_line(wide) + "\n",
+       blank_tmp(ROVING), 0, 0},
+      {"classic layout",
+       HEADER + observation(classic, "V", "270") + "\r\n" + position_line(classic) + "\r\n",
+       blank_tmp(ROVING), 0, 0},
+      {"position as the last line, without its line end", V3_HEADER + roving + position_line(v3),
+       blank_tmp(ROVING), 0, 0},
+      {"a code not in the table does not matter",
+       V3_HEADER + observation(v3, "V", "271") + "\n" + position_line(v3) + "\n", blank_tmp(ROVING),
+       0, 0},
+      {"no position line: the next line is an observation",
+       V3_HEADER + roving + observation(v3, "C", "270") + "\n",
+       blank_tmp(AT_270) + blank_tmp(AT_270), 1, 0},
+      {"the last line of the file", V3_HEADER + roving, blank_tmp(AT_270), 1, 0},
+      {"an unreadable position line", V3_HEADER + roving + unreadable + "\n", blank_tmp(AT_270), 1,
+       0},
+      {"a short position line", V3_HEADER + roving + position_line(v3).substr(0, 50) + "\n",
+       blank_tmp(AT_270), 1, 0},
+      {"an unknown code without a position line", V3_HEADER + observation(v3, "V", "271") + "\n",
+       blank_tmp(AT_GEOCENTRE), 1, 1},
+      {"a position line after a fixed station is skipped",
+       V3_HEADER + observation(v3, "C", "270") + "\n" + position_line(v3) + "\n", blank_tmp(AT_270),
+       0, 0},
+      // The radar line's stations are both 270.
+      {"the radar section right after",
+       V3_HEADER + roving + "!\n!\n" + classic_radar("270", "270") + "\n",
+       blank_tmp(AT_270) + " 1721057.500000    0.000000000  0        0.0000 " + AT_270 +
+           "  0.10000  0.20000   3.0000\r\n",
+       1, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const Pass pass = convert(row.content, true, TABLE_SITES);
+    EXPECT_EQ(row.tmp, pass.tmp.text);
+    // One optical observation, or two when the line after it is one.
+    const int observations = row.tmp.find(blank_tmp(AT_270) + blank_tmp(AT_270)) == 0 ? 2 : 1;
+    std::string residuals;
+    for (int i = 0; i < observations; ++i) residuals += empty_residual_line(4 + i);
+    EXPECT_EQ(residuals, pass.residuals.text);
+    EXPECT_EQ(row.withoutPosition, pass.troubles.rovingWithoutPosition);
+    EXPECT_EQ(row.unknownCodes, pass.troubles.unknownCodeObservations);
+    EXPECT_EQ(observations, pass.sums.count);
+  }
+}
+
+TEST(ConvertObservations, SpacecraftAreRejectedWhenDiscardingAndCountedEitherWay) {
+  const std::string content =
+      V3_HEADER + observation(OPTICAL_197_COLUMNS, "S", "C51") + "\n" +
+      " 433       S s   2014 04 03.38896 1        806.863600000000      -5521.598700000000      "
+      "-4044.488000000000 C51\n" +
+      observation(OPTICAL_197_COLUMNS, "C", "270") + "\n" +
+      observation(OPTICAL_197_COLUMNS, "S", "C57") + "\n";
+  for (const bool discardPoor : {true, false}) {
+    SCOPED_TRACE(discardPoor);
+    const Pass pass = convert(content, discardPoor, TABLE_SITES);
+    EXPECT_EQ(blank_tmp(AT_GEOCENTRE, discardPoor) + blank_tmp(AT_270) +
+                  blank_tmp(AT_GEOCENTRE, discardPoor),
+              pass.tmp.text);
+    EXPECT_EQ(discardPoor ? 1 : 3, pass.sums.count);
+    EXPECT_EQ("C51 1, C57 1", pass.troubles.spacecraft.listing());
+    // C57 is in no entry, but it has a warning of its own.
+    EXPECT_EQ(0, pass.troubles.unknownCodeObservations);
+  }
+}
+
+TEST(ConvertObservations, CodesNotInTheTableAreCountedByObservation) {
+  const std::string body =
+      observation(CLASSIC_OPTICAL, "C", "X05") + "\r\n" + observation(CLASSIC_OPTICAL, "C", "W84") +
+      "\r\n" + observation(CLASSIC_OPTICAL, "C", "X05") + "\r\n" +
+      observation(CLASSIC_OPTICAL, "C", "270") + "\r\n!\r\n!\r\n" + classic_radar("Q99", "270") +
+      "\r\n" + classic_radar("Q98", "Q98") + "\r\n" + classic_radar("270", "270") + "\r\n";
+  const Pass pass = convert(HEADER + body, true, TABLE_SITES);
+  EXPECT_EQ(5, pass.troubles.unknownCodeObservations);
+  EXPECT_EQ("X05 2, W84 1, Q99 1, Q98 1", pass.troubles.unknownCodes.listing());
+  EXPECT_EQ(0, pass.troubles.shortLines.count());
+}
+
+TEST(ConvertObservations, ShortLinesAreReadAsTheyStandAndCounted) {
+  const std::string optical = observation(CLASSIC_OPTICAL, "C", "270");
+  const std::string radar = classic_radar("270", "270");
+  const std::string body = "\r\n" + optical + "\r\n" + optical.substr(0, 178) + "\r\n" +
+                           optical.substr(0, 179) + "\r\n!\r\nx\r\n" + radar.substr(0, 105) +
+                           "\r\n" + radar + "\r\n";
+  const Pass pass = convert(HEADER + body, false, TABLE_SITES);
+  // Line 8 is empty, 10 ends inside the code (177-179), 11 with it; line 14
+  // ends inside the receiver (104-106).
+  EXPECT_EQ("lines 8, 10, 14", pass.troubles.shortLines.listing());
+  EXPECT_EQ(3, pass.troubles.shortLines.count());
+  EXPECT_EQ(4, std::count(pass.residuals.text.begin(), pass.residuals.text.end(), '\n'));
+}
+
+// The number and the detail of the RunError that `call` throws.
+template <typename Call>
+std::pair<int, std::string> thrown_error(Call call) {
+  try {
+    call();
+  } catch (const RunError& error) {
+    return {error.number(), error.detail()};
+  }
+  return {0, ""};
+}
+
+TEST(ConvertObservations, LastLineCutShortEndsTheRunThere) {
+  const std::string classic = observation(CLASSIC_OPTICAL, "C", "270");
+  const std::string v3 = observation(OPTICAL_197_COLUMNS, "V", "270");
+  const std::string wide = observation(OPTICAL_WIDE_DESIGNATION, "C", "270");
+  const std::string radar125 = std::string(125, ' ');
+  struct Row {
+    const char* what;
+    std::string content;
+    std::string detail;  // empty: the run ends normally
+    int observationsWritten;
+  };
+  const Row rows[] = {
+      {"classic", HEADER + classic + "\r\n" + classic.substr(0, 22),
+       "'obs.neo' is cut short: line 9 ends at column 22 of 193", 1},
+      {"197 columns, inside the code", V3_HEADER + v3.substr(0, 182),
+       "'obs.neo' is cut short: line 5 ends at column 182 of 197", 0},
+      {"wide designation", WIDE_HEADER + wide.substr(0, 100),
+       "'obs.neo' is cut short: line 5 ends at column 100 of 200", 0},
+      {"classic radar",
+       HEADER + classic + "\r\n!\r\nx\r\n" + classic_radar("270", "270").substr(0, 57),
+       "'obs.neo' is cut short: line 11 ends at column 57 of 118", 1},
+      {"version 3 radar, inside the receiver",
+       V3_HEADER + "! radar\n! TRX  RCX\n" + radar125.substr(0, 109),
+       "'obs.neo' is cut short: line 7 ends at column 109 of 125", 0},
+      {"a roving observer's position, inside the height",
+       V3_HEADER + v3 + "\n" + position_line(OPTICAL_197_COLUMNS).substr(0, 60),
+       "'obs.neo' is cut short: line 6 ends at column 60 of 68", 0},
+      {"a last line that ends with its code", HEADER + classic.substr(0, 179), "", 1},
+      {"a cut spacecraft position needs nothing",
+       V3_HEADER + observation(OPTICAL_197_COLUMNS, "S", "C51") + "\n 433       S s   2014", "", 1},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    InputFile observatoriesFile(TABLE_SITES);
+    ObservatoryTable observatories;
+    observatories.load(observatoriesFile);
+    TimeScaleTable offsets;
+    ConversionSettings settings;
+    settings.scale = TimeScale::UT;
+    settings.observatories = &observatories;
+    settings.offsets = &offsets;
+    settings.inputName = "obs.neo";
+    StringSink tmpSink, residualSink;
+    OutputChannel tmp = OutputChannel::for_file(tmpSink, FILE_LINE_END);
+    OutputChannel residuals = OutputChannel::for_file(residualSink, FILE_LINE_END);
+    InputFile input(row.content);
+    const auto [number, detail] =
+        thrown_error([&] { convert_observations(input, tmp, residuals, settings); });
+    EXPECT_EQ(row.detail.empty() ? 0 : INPUT_PAST_END, number);
+    EXPECT_EQ(row.detail, detail);
+    // The observations before the cut line are written.
+    EXPECT_EQ(row.observationsWritten,
+              std::count(residualSink.text.begin(), residualSink.text.end(), '\n'));
   }
 }
 
@@ -371,6 +620,124 @@ TEST(Run, TemporaryFileThatIsTheInputIsRefused) {
             result.err);
   EXPECT_EQ(HEADER, system.files["x.TMP"]);
   EXPECT_FALSE(system.files.count("MILRESID.DAT"));
+}
+
+// The lines of the console, each with the console's line end.
+std::string console_text(std::initializer_list<std::string_view> lines) {
+  std::string text;
+  for (const std::string_view line : lines) {
+    text += line;
+    text += platform::CONSOLE_LINE_END;
+  }
+  return text;
+}
+
+ConsoleTranscript run_obsconvt_with(FakeFileSystem& system,
+                                    const std::vector<std::string>& arguments) {
+  const CommandLine command =
+      std::get<CommandLine>(parse_command_line(OBSCONVT_COMMAND_LINE, arguments));
+  return run_with_answers("", [&] {
+    return run_program(
+        "OBSCONVT", [&](Channels& files) { return run_obsconvt(files, command); }, system);
+  });
+}
+
+// An export with one observation of each kind of trouble: from a spacecraft
+// (line 8), from a code not in the table (9), a roving observer without its
+// position line (10) and an empty line (11).
+const std::string TROUBLED_EXPORT = HEADER + observation(CLASSIC_OPTICAL, "S", "C51") + "\r\n" +
+                                    observation(CLASSIC_OPTICAL, "C", "X05") + "\r\n" +
+                                    observation(CLASSIC_OPTICAL, "V", "270") + "\r\n\r\n";
+
+TEST(Run, WarningsFollowTheReportOnStandardErrorOnly) {
+  FakeFileSystem system = installation();
+  system.files["obs.neo"] = TROUBLED_EXPORT;
+  const ConsoleTranscript result = run_obsconvt_over(system, "obs.neo\nrun\nyt");
+  EXPECT_EQ(0, result.status);
+  // The console shows the dialogue and the report, as ever: the roving
+  // observer and the unknown code are accepted, the other two rejected.
+  EXPECT_EQ(
+      console_text({"Input DataFile ? obs.neo", "Output .POS File ? run",
+                    "Discard poor observations ? (Y or N)  Y", "", "Time as TT (T) or UT (U) ?  T",
+                    "", "RMS in RA =    0.000", "RMS in DEC =   0.000", "Angular RMS =  0.000"}),
+      result.out);
+  EXPECT_EQ(
+      "obsconvt: 1 observation from spacecraft (C51 1) rejected: a .POS line has no place "
+      "for an observer off the Earth\n"
+      "obsconvt: 2 observations from 2 codes not in " +
+          native("../CFG/OBSCODES.DIS") +
+          " (X05 1, 270 1) placed at the geocentre\n"
+          "obsconvt: 1 roving observation without a position line keeps its code's site\n"
+          "obsconvt: 1 line too short for an observation (line 11)\n",
+      result.err);
+  EXPECT_EQ(4, std::count(system.files["MILRESID.DAT"].begin(), system.files["MILRESID.DAT"].end(),
+                          '\n'));
+}
+
+TEST(Run, StrictEndsARunWithWarningsWithStatusOneAfterEveryFile) {
+  struct Row {
+    const char* what;
+    std::vector<std::string> arguments;
+    std::string input;
+    int status;
+    bool warned;
+  };
+  const Row rows[] = {
+      {"strict with warnings", {"--strict", "obs.neo", "run"}, TROUBLED_EXPORT, 1, true},
+      {"warnings alone", {"obs.neo", "run"}, TROUBLED_EXPORT, 0, true},
+      {"strict without warnings",
+       {"--keep", "--strict", "--ut", "obs.neo", "run"},
+       HEADER,
+       0,
+       false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    FakeFileSystem system = installation();
+    system.files["obs.neo"] = row.input;
+    const ConsoleTranscript result = run_obsconvt_with(system, row.arguments);
+    EXPECT_EQ(row.status, result.status);
+    EXPECT_EQ(row.warned, !result.err.empty());
+    // Without the dialogue the console shows the report alone.
+    EXPECT_EQ(0u, result.out.find(std::string(platform::CONSOLE_LINE_END) + "RMS in RA = "));
+    EXPECT_TRUE(system.files.count("run.POS"));
+    EXPECT_TRUE(system.files.count("MILRESID.DAT"));
+    EXPECT_FALSE(system.files.count("run.TMP"));
+    EXPECT_FALSE(system.files.count("run.TP2"));
+    EXPECT_EQ(0, system.openOutputs);
+  }
+}
+
+TEST(Run, UnknownCodesTakeADefaultEntryThatIsNotTheGeocentre) {
+  // A table without code 500: its first entry is the default.
+  FakeFileSystem system = installation();
+  system.files[native("../CFG/OBSCODES.DIS")] =
+      "000,   0.62411,    0.77873,     0.0000\r\n802,  0.739802,   0.670574,  288.87164\r\n";
+  system.files["obs.neo"] = HEADER + observation(CLASSIC_OPTICAL, "C", "X05") + "\r\n";
+  const ConsoleTranscript result = run_obsconvt_over(system, "obs.neo\nrun\nnu");
+  EXPECT_EQ(0, result.status);
+  EXPECT_EQ("obsconvt: 1 observation from 1 code not in " + native("../CFG/OBSCODES.DIS") +
+                " (X05 1) placed at the site of 000, the table's default entry\n",
+            result.err);
+  EXPECT_EQ(
+      "Topocentric Observations of run\r\n-1 from NeoDys Database (Time is UT)\r\n"
+      "2 in the format hh.mmsssss dd.mmssss\r\n"
+      " 1721057.500000   0.0000000  +0.000000   0.00  0.624110  0.778730   0.00000\r\n0\r\n",
+      system.files["run.POS"]);
+}
+
+TEST(Run, FileCutShortEndsWithInputPastEndAndSaysWhere) {
+  FakeFileSystem system = installation();
+  const std::string whole = observation(CLASSIC_OPTICAL, "C", "500");
+  system.files["obs.neo"] = HEADER + whole + "\r\n" + whole.substr(0, 57);
+  const ConsoleTranscript result = run_obsconvt_over(system, "obs.neo\nrun\nyu");
+  EXPECT_EQ(255, result.status);
+  EXPECT_NE(std::string::npos,
+            result.out.find("Input past end of file in module OBSCONVT at address "));
+  EXPECT_EQ("obsconvt: 'obs.neo' is cut short: line 9 ends at column 57 of 193\n", result.err);
+  // What was read before the cut is written; the .POS file is not made.
+  EXPECT_EQ("     4  1721057.500000    0.000   0.000\r\n", system.files["MILRESID.DAT"]);
+  EXPECT_FALSE(system.files.count("run.POS"));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include "constants.h"
 #include "julian_date.h"
@@ -18,14 +19,47 @@ constexpr double RANGE_ACCURACY_DIVISOR = 725;
 constexpr double RATE_ACCURACY_FACTOR = 2450000.0476837158203125;
 constexpr double RATE_ACCURACY_DIVISOR = 62640000;
 
-// The table index of a radar station, named by its MPC code or its JPL number.
-int station_at(std::string_view line, Column column, StationNames names,
-               const ObservatoryTable& observatories) {
-  const std::string_view name = text_at(line, column);
-  return observatories.find_entry(names == StationNames::JPL_NUMBERS ? station_code(name) : name);
+// The WGS84 ellipsoid.
+constexpr double WGS84_RADIUS_KM = 6378.137;  // equatorial radius, km
+constexpr double WGS84_FLATTENING = 1 / 298.257223563;
+constexpr double METRES_PER_KM = 1000;
+constexpr double DEGREES_PER_CIRCLE = 360;
+constexpr double DEGREES_PER_HALF_CIRCLE = 180;
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// Digits with at most a leading sign and one point, blanks around them.
+bool is_plain_number(std::string_view text) {
+  const std::size_t first = text.find_first_not_of(' ');
+  if (first == std::string_view::npos) return false;
+  text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+  if (text[0] == '+' || text[0] == '-') text.remove_prefix(1);
+  bool digits = false, point = false;
+  for (const char c : text) {
+    if (is_digit(c)) {
+      digits = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digits;
+}
+
+Observer observer_at(std::string_view line, const OpticalLayout& layout) {
+  const std::string_view technique = text_at(line, layout.technique);
+  if (equal(technique, "S")) return Observer::SPACECRAFT;
+  if (equal(technique, "V")) return Observer::ROVING;
+  return Observer::FIXED;
 }
 
 }  // namespace
+
+std::string_view radar_station_code(std::string_view line, Column column, StationNames names) {
+  const std::string_view name = text_at(line, column);
+  return names == StationNames::JPL_NUMBERS ? station_code(name) : name;
+}
 
 OpticalRecord decode_optical(std::string_view line, std::int32_t& observationNumber,
                              TimeScale scale, const TimeScaleTable& offsets,
@@ -45,7 +79,9 @@ OpticalRecord decode_optical(std::string_view line, std::int32_t& observationNum
   const double fallback = scale == TimeScale::TT ? TT_MINUS_TAI_SECONDS : 0;
   record.jd = offsets.corrected_date(julian_date(year, month, day), fallback);
 
-  record.station = observatories.find_entry(text_at(line, layout.code));
+  const int found = observatories.find_code(text_at(line, layout.code));
+  record.codeInTable = found >= 0;
+  record.station = record.codeInTable ? found : observatories.default_entry();
   record.selected = static_cast<std::int16_t>(number_at(line, layout.selection));
   record.raAccuracy = std::fabs(number_at(line, layout.raAccuracy));
   record.decAccuracy = std::fabs(number_at(line, layout.decAccuracy));
@@ -64,6 +100,7 @@ OpticalRecord decode_optical(std::string_view line, std::int32_t& observationNum
   const double decDegrees = number_at(line, layout.decDegrees);
   const double decSeconds = number_at(line, layout.decSeconds);
   record.dec = decSign * ((decMinutes / 100 + decDegrees) + decSeconds / 10000);
+  record.observer = observer_at(line, layout);
   return record;
 }
 
@@ -96,7 +133,40 @@ RadarRecord decode_radar(std::string_view line, const TimeScaleTable& offsets,
   double month = number_at(line, layout.month);
   record.jd = offsets.corrected_date(julian_date(year, month, day), 0);
 
-  record.station1 = station_at(line, layout.receiver, layout.stations, observatories);
-  record.station2 = station_at(line, layout.transmitter, layout.stations, observatories);
+  record.station1 =
+      observatories.find_entry(radar_station_code(line, layout.receiver, layout.stations));
+  record.station2 =
+      observatories.find_entry(radar_station_code(line, layout.transmitter, layout.stations));
   return record;
+}
+
+SiteConstants geodetic_site(double eastLongitudeDegrees, double latitudeDegrees,
+                            double heightMetres) {
+  const double phi = latitudeDegrees * std::numbers::pi / DEGREES_PER_HALF_CIRCLE;
+  const double cosPhi = std::cos(phi);
+  const double sinPhi = std::sin(phi);
+  const double axisRatio2 = (1 - WGS84_FLATTENING) * (1 - WGS84_FLATTENING);
+  const double c = 1 / std::sqrt(cosPhi * cosPhi + axisRatio2 * (sinPhi * sinPhi));
+  const double s = axisRatio2 * c;
+  const double heightRadii = heightMetres / METRES_PER_KM / WGS84_RADIUS_KM;
+  SiteConstants site;
+  site.site1 = (c + heightRadii) * cosPhi;
+  site.site2 = (s + heightRadii) * sinPhi;
+  double longitude = std::fmod(eastLongitudeDegrees, DEGREES_PER_CIRCLE);
+  if (longitude < 0) longitude += DEGREES_PER_CIRCLE;
+  // A longitude a hair below 0 rounds up to 360 when moved.
+  site.site3 = longitude < DEGREES_PER_CIRCLE ? longitude : 0;
+  return site;
+}
+
+std::optional<SiteConstants> roving_site(std::string_view line, const OpticalLayout& layout) {
+  if (!equal(text_at(line, layout.technique), "v")) return std::nullopt;
+  if (static_cast<int>(line.size()) < last_column(layout.height)) return std::nullopt;
+  const std::string_view longitude = text_at(line, layout.longitude);
+  const std::string_view latitude = text_at(line, layout.latitude);
+  const std::string_view height = text_at(line, layout.height);
+  if (!is_plain_number(longitude) || !is_plain_number(latitude) || !is_plain_number(height)) {
+    return std::nullopt;
+  }
+  return geodetic_site(numeric_value(longitude), numeric_value(latitude), numeric_value(height));
 }

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -535,6 +536,157 @@ TEST(ExportLayouts, JplStationsOfVersion3Radar) {
                                         RADAR_WIDE_DESIGNATION);
   EXPECT_EQ(AT_251, wide.station1);
   EXPECT_EQ(AT_253, wide.station2);
+}
+
+// ---- Observers: fixed, roving and on spacecraft ----
+
+TEST(OpticalRecord, TechniqueNamesTheObserverAndTheCodeItsEntry) {
+  const ObservatoryTable table = layout_observatories();
+  const TimeScaleTable none = offsets("", 0);
+  struct Row {
+    const char* what;
+    std::string line;
+    Observer observer;
+    bool codeInTable;
+    int station;
+  };
+  const Row rows[] = {
+      {"CCD", line_with(197, {{14, "C"}, {181, "802"}}), Observer::FIXED, true, AT_802},
+      {"spacecraft", line_with(197, {{14, "S"}, {181, "C51"}}), Observer::SPACECRAFT, true, 3},
+      {"roving", line_with(197, {{14, "V"}, {181, "270"}}), Observer::ROVING, false, AT_DEFAULT},
+      {"lower-case s is no observer", line_with(197, {{14, "s"}, {181, "500"}}), Observer::FIXED,
+       true, AT_DEFAULT},
+      {"unknown code", line_with(197, {{14, "A"}, {181, "X05"}}), Observer::FIXED, false,
+       AT_DEFAULT},
+      {"code cut short", line_with(182, {{14, "A"}, {181, "80"}}), Observer::FIXED, false,
+       AT_DEFAULT},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    std::int32_t number = 3;
+    const OpticalRecord record =
+        decode_optical(row.line, number, TimeScale::UT, none, table, OPTICAL_197_COLUMNS);
+    EXPECT_EQ(row.observer, record.observer);
+    EXPECT_EQ(row.codeInTable, record.codeInTable);
+    EXPECT_EQ(row.station, record.station);
+    EXPECT_FALSE(record.ownSite);
+  }
+  // The wide designation has its technique 3 columns further right.
+  std::int32_t number = 3;
+  EXPECT_EQ(Observer::ROVING, decode_optical(line_with(200, {{17, "V"}}), number, TimeScale::UT,
+                                             none, table, OPTICAL_WIDE_DESIGNATION)
+                                  .observer);
+}
+
+// Stations whose geodetic place is known give the constants of the
+// observatory table, to the 5 decimals it holds: Greenwich (000) 0.62411
+// 0.77873, Mauna Kea (568) 0.94171 0.33725. Greenwich's second constant,
+// 0.7787224, rounds to 0.77872: the table's 0.77873 comes from another
+// place of the transit circle.
+TEST(GeodeticSite, StationsOfKnownPlaceGiveTheirTableConstants) {
+  struct Row {
+    const char* what;
+    double longitude, latitude, height;
+    double site1, site2, site3;
+  };
+  const Row rows[] = {
+      {"Greenwich", 0, 51.4769, 46, 0.62411, 0.77872, 0},
+      {"Mauna Kea", 204.5278, 19.8261, 4215, 0.94171, 0.33725, 204.5278},
+      {"the equator at sea level", 10, 0, 0, 1, 0, 10},
+      // At the pole rho sin phi' is b / a = 1 - f.
+      {"the north pole", 0, 90, 0, 0, 1 - 1 / 298.257223563, 0},
+      {"the south pole", 0, -90, 0, 0, -(1 - 1 / 298.257223563), 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const SiteConstants site = geodetic_site(row.longitude, row.latitude, row.height);
+    EXPECT_NEAR(row.site1, site.site1, 0.000005);
+    EXPECT_NEAR(row.site2, site.site2, 0.000005);
+    EXPECT_EQ(row.site3, site.site3);
+  }
+  // 6378.137 m above the equator is one more Earth radius.
+  EXPECT_NEAR(2.0, geodetic_site(0, 0, 6378137).site1, 1e-15);
+}
+
+TEST(GeodeticSite, LongitudeIsTakenIntoZeroTo360) {
+  struct Row {
+    double longitude, site3;
+  };
+  const Row rows[] = {{0, 0}, {359.5, 359.5}, {360, 0}, {-5, 355}, {725, 5}, {-360, 0}};
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.longitude);
+    EXPECT_EQ(row.site3, geodetic_site(row.longitude, 45, 0).site3);
+  }
+  const double site3 = geodetic_site(-1e-20, 45, 0).site3;
+  EXPECT_TRUE(site3 >= 0 && site3 < 360) << site3;
+}
+
+// Position lines of roving observers in the (433) Eros file of December
+// 2025. The constants were worked out from the formula on their own, apart
+// from this code: (C + h/a) cos phi, (S + h/a) sin phi in double precision.
+TEST(RovingSite, RealPositionLinesGiveTheirConstants) {
+  struct Row {
+    const char* what;
+    std::string line;
+    const OpticalLayout& layout;
+    double site1, site2, site3;
+  };
+  const Row rows[] = {
+      {"237.76 E, 38.11 N", " 433       O v   2023 08 26.19193 237.760960  38.113850      0.0 270",
+       OPTICAL_197_COLUMNS, 0.7877910547863445, 0.6138774347910958, 237.76096},
+      {"2 m above the ellipsoid",
+       " 433       O v   2023 08 28.17755 253.185740  40.482120      2.0 270", OPTICAL_197_COLUMNS,
+       0.7616841457394937, 0.6457765370367804, 253.18574},
+      {"southern latitude", " 433       O v   2025 11 26.44017 151.660130 -32.968480      0.0 270",
+       OPTICAL_197_COLUMNS, 0.8398028883447659, -0.5410712214589214, 151.66013},
+      {"classic layout, the same columns",
+       " 433       O v   2023 08 26.19193 237.760960  38.113850      0.0 270", CLASSIC_OPTICAL,
+       0.7877910547863445, 0.6138774347910958, 237.76096},
+      {"wide designation",
+       " 433          O v   2025 12 13.77334   6.632030  47.082730      0.0 270",
+       OPTICAL_WIDE_DESIGNATION, 0.6821673404946702, 0.7287445262688534, 6.63203},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::optional<SiteConstants> site = roving_site(row.line, row.layout);
+    ASSERT_TRUE(site.has_value());
+    EXPECT_NEAR(row.site1, site->site1, 1e-15);
+    EXPECT_NEAR(row.site2, site->site2, 1e-15);
+    EXPECT_NEAR(row.site3, site->site3, 1e-12);
+  }
+}
+
+TEST(RovingSite, LinesWithoutAReadablePlaceGiveNone) {
+  const std::string good = " 433       O v   2023 08 26.19193 237.760960  38.113850      0.0 270";
+  auto with = [&](int column, const std::string& text) {
+    std::string line = good;
+    line.replace(column - 1, text.size(), text);
+    return line;
+  };
+  struct Row {
+    const char* what;
+    std::string line;
+  };
+  const Row rows[] = {
+      {"an observation line", with(14, "V")},
+      {"a spacecraft position", with(14, "s")},
+      {"ends inside the height", good.substr(0, 63)},
+      {"ends before the position", good.substr(0, 30)},
+      {"longitude not a number", with(35, "237.76x960")},
+      {"latitude blank", with(46, "          ")},
+      {"a blank inside the height", with(56, "    1 0.0")},
+      {"an exponent", with(56, "   1.0E+3")},
+      {"two points", with(46, " 38.11.850")},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    EXPECT_FALSE(roving_site(row.line, OPTICAL_197_COLUMNS).has_value());
+  }
+  // A line that ends with the height, before the code, is read; so are
+  // signs on every field.
+  EXPECT_TRUE(roving_site(good.substr(0, 64), OPTICAL_197_COLUMNS).has_value());
+  EXPECT_TRUE(roving_site(with(35, "+237.76096").substr(0, 64), OPTICAL_197_COLUMNS).has_value());
+  EXPECT_NEAR(355, roving_site(with(35, "  -5.00000"), OPTICAL_197_COLUMNS)->site3, 1e-12);
 }
 
 }  // namespace

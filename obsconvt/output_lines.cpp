@@ -58,13 +58,18 @@ class FixedSink : public ByteSink {
 };
 
 // The three site constants through `mask` as one statement, ended by `ending`.
-void write_sites(OutputChannel& channel, const PictureMask& mask, const Observatory& site,
-                 Ending ending) {
+void write_sites(OutputChannel& channel, const PictureMask& mask, double site1, double site2,
+                 double site3, Ending ending) {
   channel.set_mask(mask);
-  channel.write_double(site.site1, Ending::CONTINUE);
-  channel.write_double(site.site2, Ending::CONTINUE);
-  channel.write_double(site.site3, ending);
+  channel.write_double(site1, Ending::CONTINUE);
+  channel.write_double(site2, Ending::CONTINUE);
+  channel.write_double(site3, ending);
   channel.end_statement();
+}
+
+void write_sites(OutputChannel& channel, const PictureMask& mask, const Observatory& station,
+                 Ending ending) {
+  write_sites(channel, mask, station.site1, station.site2, station.site3, ending);
 }
 
 }  // namespace
@@ -124,7 +129,13 @@ void ObservationLines::write_optical(const OpticalRecord& record, double quality
 
   write_in_mask(tmp, m.quality, quality);
 
-  write_site_text(tmp, m.sites, sites_, record.station, Ending::END_LINE);
+  if (record.ownSite) {
+    // The observer's own place, which no other line shares.
+    write_sites(tmp, m.sites, record.site.site1, record.site.site2, record.site.site3,
+                Ending::END_LINE);
+  } else {
+    write_site_text(tmp, m.sites, sites_, record.station, Ending::END_LINE);
+  }
 }
 
 void ObservationLines::write_radar(const RadarRecord& record, OutputChannel& tmp) {

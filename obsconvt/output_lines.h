@@ -18,7 +18,8 @@ class ObservationLines {
   explicit ObservationLines(const ObservatoryTable& observatories);
 
   /// The .TMP line of an optical observation (Julian Date, RA, declination,
-  /// quality figure, site constants of its station) on `tmp`, and its
+  /// quality figure, site constants of its station, or its own when the
+  /// record has them) on `tmp`, and its
   /// MILRESID.DAT line (number, Julian Date, both residuals) on `residuals`.
   /// The statements of the two lines alternate as the observation is taken
   /// apart.

@@ -121,6 +121,37 @@ TEST(OpticalLines, EachStationKeepsItsOwnTextAcrossLines) {
   EXPECT_EQ(expected, files.tmpSink.text);
 }
 
+TEST(OpticalLines, OwnSiteTakesThePlaceOfTheStationsInItsLineOnly) {
+  // A roving observer's line holds its own constants through the same mask;
+  // the lines of its station before and after keep the station's.
+  const std::string head = " 2453019.750000  12.3456789  -5.500000   0.50";
+  struct Row {
+    bool ownSite;
+    SiteConstants site;
+    const char* tail;
+  };
+  const Row rows[] = {
+      {false, {}, "  0.100000 -0.200000 300.50000\r\n"},
+      {true,
+       {0.7877910547863445, 0.6138774347910958, 237.76096},
+       "  0.787791  0.613877 237.76096\r\n"},
+      {true, {0.5, -0.25, 0}, "  0.500000 -0.250000   0.00000\r\n"},
+      {true, {123456789, 0, 0}, " % 1.234568D+08  0.000000   0.00000\r\n"},
+      {false, {}, "  0.100000 -0.200000 300.50000\r\n"},
+  };
+  ObservationLines lines(stations());
+  Files files;
+  std::string expected;
+  for (const Row& row : rows) {
+    OpticalRecord record = optical(2453019.75);
+    record.ownSite = row.ownSite;
+    record.site = row.site;
+    lines.write_optical(record, 0.5, files.tmp, files.residuals);
+    expected += head + row.tail;
+  }
+  EXPECT_EQ(expected, files.tmpSink.text);
+}
+
 RadarRecord radar(RadarKind kind, double value, int sign) {
   RadarRecord record;
   record.kind = kind;

@@ -32,7 +32,9 @@ double quality_figure(const OpticalRecord& record) {
 
 void reject_if_poor(OpticalRecord& record, double quality, bool discardPoor) {
   if (!discardPoor) return;
-  if (record.selected == 0 || quality > QUALITY_LIMIT) record.jd = -record.jd;
+  if (record.selected == 0 || quality > QUALITY_LIMIT || record.observer == Observer::SPACECRAFT) {
+    record.jd = -record.jd;
+  }
 }
 
 void ResidualSums::add(const OpticalRecord& record) {

@@ -13,8 +13,10 @@ constexpr double QUALITY_LIMIT = 10;
 /// sqrt((raAccuracy^2 + decAccuracy^2) / 2).
 double quality_figure(const OpticalRecord& record);
 
-/// When `discardPoor` is set, rejects an observation whose selection digit is
-/// 0 or whose `quality` exceeds QUALITY_LIMIT by negating its Julian Date.
+/// When `discardPoor` is set, rejects by negating its Julian Date an
+/// observation whose selection digit is 0 or whose `quality` exceeds
+/// QUALITY_LIMIT, and one made from a spacecraft, whose place no .POS line can
+/// hold.
 void reject_if_poor(OpticalRecord& record, double quality, bool discardPoor);
 
 /// Sums of squared residuals over the accepted optical observations.

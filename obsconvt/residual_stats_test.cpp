@@ -31,6 +31,7 @@ TEST(RejectIfPoor, RejectsOnlyWhenDiscardingByNegatingTheDate) {
     int selected;
     double ra, dec;
     bool rejected;
+    Observer observer = Observer::FIXED;
   };
   const Row rows[] = {
       {"good", true, 1, 0.5, 0.5, false},
@@ -40,11 +41,16 @@ TEST(RejectIfPoor, RejectsOnlyWhenDiscardingByNegatingTheDate) {
       {"any other digit keeps it", true, 7, 0.3, 0.3, false},
       {"not discarding: digit 0 kept", false, 0, 0.3, 0.3, false},
       {"not discarding: poor kept", false, 1, 999, 999, false},
+      {"a good observation from a spacecraft", true, 1, 0.5, 0.5, true, Observer::SPACECRAFT},
+      {"a poor one from a spacecraft, once", true, 0, 99, 99, true, Observer::SPACECRAFT},
+      {"not discarding: spacecraft kept", false, 1, 0.5, 0.5, false, Observer::SPACECRAFT},
+      {"a roving observer is on the Earth", true, 1, 0.5, 0.5, false, Observer::ROVING},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     OpticalRecord record = with_accuracies(row.ra, row.dec);
     record.selected = static_cast<std::int16_t>(row.selected);
+    record.observer = row.observer;
     record.jd = 2453019.75;
     reject_if_poor(record, quality_figure(record), row.discardPoor);
     EXPECT_EQ(row.rejected ? -2453019.75 : 2453019.75, record.jd);

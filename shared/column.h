@@ -12,6 +12,9 @@ struct Column {
   int width;
 };
 
+/// The last column of the field: a line must reach it to hold the field whole.
+constexpr int last_column(Column column) { return column.start + column.width - 1; }
+
 /// The field's text: empty when the line ends before the field, cut short when
 /// it ends inside it.
 inline std::string_view text_at(std::string_view line, Column column) {

@@ -113,6 +113,7 @@ std::string_view InputFile::read_line_view(CodePlace where) {
   if (stop + 1 < buffer_.size() && is_line_end(buffer_[stop])) {
     const std::string_view line(buffer_.data() + position_, stop - position_);
     position_ = stop + (buffer_[stop] == CR && buffer_[stop + 1] == LF ? 2 : 1);
+    lineEnded_ = true;
     return line;
   }
   pieced_.clear();
@@ -122,6 +123,7 @@ std::string_view InputFile::read_line_view(CodePlace where) {
     pieced_.append(buffer_, position_, end - position_);
     position_ = end;
     const int c = peek();  // refills the buffer when the run reached its end
+    lineEnded_ = c != END;
     if (c == END) return pieced_;
     if (is_line_end(c)) {
       skip_line_end();

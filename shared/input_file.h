@@ -30,6 +30,10 @@ class InputFile {
   void read_line(std::string& line, CodePlace where = CodePlace::here());
   /// The same line as a view, valid until the next read from the file.
   std::string_view read_line_view(CodePlace where = CodePlace::here());
+  /// True when the line last read by read_line or read_line_view ended with
+  /// a line end; false when the file ended inside it (its physical end or a
+  /// 0x1A), as the last line of a file that was cut short does.
+  bool line_ended() const { return lineEnded_; }
   /// The lines from here that end in CR LF and hold no other CR, LF, 0x1A
   /// or 0x00, as they stand in the file with their line ends, as far as the
   /// bytes read so far go: what read_line gives for them, each followed by
@@ -69,6 +73,7 @@ class InputFile {
   std::string pieced_;  // a line that stood in more than one piece of the buffer
   std::size_t position_ = 0;
   bool ended_ = false;  // the physical end or a 0x1A has been met
+  bool lineEnded_ = true;  // the last line read ended with a line end
   // Where each of RUN_ENDS next stands in the buffer at or after the place it
   // was last looked for (the buffer's size when it is not there), or
   // NOT_LOOKED when the buffer has not been searched for it yet.

@@ -162,6 +162,38 @@ TEST(ReadLine, ReadingAtTheEndIsInputPastEndOfFile) {
   }
 }
 
+// A file that was cut short shows in its last line, which ends at the end of
+// the file, not with a line end.
+TEST(ReadLine, TellsWhetherTheLineEndedWithALineEnd) {
+  struct Row {
+    const char* what;
+    std::string content;
+    std::vector<bool> ended;  // line_ended() after each line
+  };
+  const Row rows[] = {
+      {"CR LF", "AB\r\nCD\r\n", {true, true}},
+      {"lone CR and lone LF", "AB\rCD\n", {true, true}},
+      {"last line without line end", "X\r\nLAST", {true, false}},
+      {"empty lines", "\r\n\n", {true, true}},
+      {"0x1A inside the last line", "AB\r\nC" + CTRL_Z + "D\r\n", {true, false}},
+      {"0x1A right after a line end", "AB\r\n" + CTRL_Z, {true}},
+      {"0x00 at the end", std::string("A\0", 2), {false}},
+      {"a long last line", std::string(100000, 'x'), {false}},
+      {"a long line with its line end", std::string(100000, 'x') + "\n", {true}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    InputFile file(row.content);
+    std::vector<bool> ended;
+    std::string line;
+    while (!file.at_end()) {
+      file.read_line(line);
+      ended.push_back(file.line_ended());
+    }
+    EXPECT_EQ(row.ended, ended);
+  }
+}
+
 TEST(ReadLine, LongLinesAreReturnedWhole) {
   const std::string longLine(100000, 'x');
   EXPECT_EQ(Lines({longLine, "y"}), lines_of(longLine + "\r\ny"));
@@ -373,6 +405,21 @@ TEST(InputFileOnDisk, GivesTheSameLinesAsInMemory) {
   {
     InputFile file(platform::open_for_reading(name));
     EXPECT_TRUE(with_crlf(expected) == crlf_text(file));
+  }
+  // A last line without its line end that straddles the read buffer.
+  const std::string cutName = (dir / "CUT.TXT").string();
+  {
+    std::ofstream out(cutName, std::ios::binary);
+    out << std::string(65530, 'a') << "\r\n" << std::string(20, 'b');
+  }
+  {
+    InputFile file(platform::open_for_reading(cutName));
+    std::string line;
+    file.read_line(line);
+    EXPECT_TRUE(file.line_ended());
+    file.read_line(line);
+    EXPECT_EQ(std::string(20, 'b'), line);
+    EXPECT_FALSE(file.line_ended());
   }
   std::filesystem::remove_all(dir);
 }

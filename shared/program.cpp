@@ -42,13 +42,13 @@ int report(const RunError& error, std::string_view programName, Channels& files)
 }  // namespace
 
 int run_program(std::string_view programName, const CommandLineSyntax& syntax, int argc,
-                char** argv, void (*run)(Channels&, const CommandLine&)) {
+                char** argv, int (*run)(Channels&, const CommandLine&)) {
   platform::start_console_program();
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
   const std::variant<CommandLine, int> parsed = parse_command_line(syntax, arguments);
   if (const int* status = std::get_if<int>(&parsed)) return *status;
   const CommandLine& command = std::get<CommandLine>(parsed);
-  return run_program(programName, [&](Channels& files) { run(files, command); });
+  return run_program(programName, [&](Channels& files) { return run(files, command); });
 }
 
 int run_program(std::string_view programName, const RunSteps& run) {
@@ -59,9 +59,9 @@ int run_program(std::string_view programName, const RunSteps& run) {
 int run_program(std::string_view programName, const RunSteps& run, FileSystem& system) {
   Channels files(system);
   try {
-    run(files);
+    const int status = run(files);
     files.close_all();
-    return 0;
+    return status;
   } catch (const RunError& error) {
     return report(error, programName, files);
   } catch (const std::bad_alloc&) {

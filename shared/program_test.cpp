@@ -37,11 +37,12 @@ std::string error_lines(std::string_view line) { return std::string(line) + "\n"
 
 // A run that writes a header line and a body line and ends; the files are
 // closed by the run's last step, as the converters do.
-void short_run(Channels& files) {
+int short_run(Channels& files) {
   OutputChannel& out = files.open_output(2, "out.POS");
   out.write_text("Geoc. Equat. Orthog. Coord. ", Ending::END_LINE);
   out.write_text("Mean Equinox of Date ", Ending::END_LINE);
   files.close_all();
+  return 0;
 }
 
 TEST(RunProgram, NormalEndIsStatusZero) {
@@ -52,6 +53,29 @@ TEST(RunProgram, NormalEndIsStatusZero) {
   EXPECT_EQ("", run.out);
   EXPECT_EQ("", run.err);
   EXPECT_EQ("Geoc. Equat. Orthog. Coord. \r\nMean Equinox of Date \r\n", system.files["out.POS"]);
+}
+
+// A run that ends normally gives its own status (1 for warnings under
+// --strict), after the frame has closed its files; a failing close still
+// makes it a failed run.
+TEST(RunProgram, NormalEndGivesTheStatusOfTheRun) {
+  const auto warned = [](Channels& files) {
+    files.open_output(2, "out.POS").write_text("0", Ending::END_LINE);
+    return 1;
+  };
+  FakeFileSystem system;
+  const ConsoleTranscript run =
+      run_with_answers("", [&] { return run_program("STVCONV", warned, system); });
+  EXPECT_EQ(1, run.status);
+  EXPECT_EQ("", run.out);
+  EXPECT_EQ("0\r\n", system.files["out.POS"]);
+  EXPECT_EQ(0, system.openOutputs);
+
+  FakeFileSystem failing;
+  failing.failingCloses = {"out.POS"};
+  const ConsoleTranscript failed =
+      run_with_answers("", [&] { return run_program("STVCONV", warned, failing); });
+  EXPECT_EQ(255, failed.status);
 }
 
 TEST(RunProgram, FailureAtTheLastFlushIsDiskFull) {
@@ -91,6 +115,7 @@ TEST(RunProgram, FilesLeftOpenAreClosedByTheFrame) {
           files.open_output(2, "out.POS")
               .write_text("Geoc. Equat. Orthog. Coord. ", Ending::END_LINE);
           files.open_output(3, "out.ST").write_text("0 0 0 0.111", Ending::END_LINE);
+          return 0;
         },
         system);
   });
@@ -105,7 +130,7 @@ TEST(RunProgram, FailureWithoutDetailWritesNothingOnStandardError) {
   FakeFileSystem system;
   const ConsoleTranscript run = run_with_answers("", [&] {
     return run_program(
-        "STVCONV", [](Channels&) { throw RunError(ILLEGAL_FUNCTION_CALL); }, system);
+        "STVCONV", [](Channels&) -> int { throw RunError(ILLEGAL_FUNCTION_CALL); }, system);
   });
   EXPECT_EQ(255, run.status);
   EXPECT_EQ(lines({"", "Illegal function call in module STVCONV  at address ????:????"}),

@@ -2,6 +2,7 @@
 #include "run_error.h"
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -93,5 +94,13 @@ std::string file_failure(std::string_view verb, std::string_view name, std::stri
   }
   text += ": ";
   text += reason;
+  return text;
+}
+
+std::string cut_short(std::string_view name, long long line, std::size_t length, int wholeLength) {
+  std::string text = "'";
+  text += name;
+  text += "' is cut short: line " + std::to_string(line) + " ends at column " +
+          std::to_string(length) + " of " + std::to_string(wholeLength);
   return text;
 }

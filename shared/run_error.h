@@ -1,6 +1,7 @@
 // The run-time error that ends a converter, and its report.
 #pragma once
 
+#include <cstddef>
 #include <exception>
 #include <string>
 #include <string_view>
@@ -80,3 +81,10 @@ std::string error_detail_line(const RunError& error, std::string_view programNam
 /// single quotes, ": " and the reason, e.g. "cannot open 'x.neo': no such
 /// file". Without a name: "cannot read a file: input/output error".
 std::string file_failure(std::string_view verb, std::string_view name, std::string_view reason);
+
+/// The detail of a file whose last line ends before the fields it must hold:
+/// the name in single quotes, " is cut short: line ", the line's number (1
+/// for the first), " ends at column ", its length and " of " the length of
+/// a whole line, e.g. "'433.rwo' is cut short: line 1027 ends at column 57
+/// of 193".
+std::string cut_short(std::string_view name, long long line, std::size_t length, int wholeLength);

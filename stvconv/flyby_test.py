@@ -7,7 +7,9 @@ such as "wine /path/to/STVCONV.EXE". --windows, for a Windows program, changes
 nothing here: the results are the same on both systems.
 
 The expected values come from the input text itself and from values worked out
-by hand; nothing here shares code with the program.
+by hand; nothing here shares code with the program. The same file cut short after
+1,000 bytes, inside a line, must end the run at that line: its .POS file holds
+the whole lines before it and no end line, and standard error says where.
 """
 
 import os
@@ -142,6 +144,29 @@ def main():
                               f"expected {float(epoch_jd(line)):.8f}")
     checks.check("every body line matches its input line", not mismatches,
                  "\n  " + "\n  ".join(mismatches[:20]))
+
+    # Cut short: the whole lines before the cut are converted as above, the cut one is not.
+    cut = source[:1000]
+    cutLines = cut.split(b"\r\n")
+    with tempfile.TemporaryDirectory(prefix="flyby-cut-") as work:
+        with open(os.path.join(work, "cut.txt"), "wb") as f:
+            f.write(cut)
+        env = dict(os.environ, WINEDEBUG="-all")
+        result = subprocess.run(command, cwd=work, input=b"cut.txt\ncut\n",
+                                stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env,
+                                timeout=120)
+        cutPos = read(os.path.join(work, "cut.POS"))
+        cutSt = read(os.path.join(work, "cut.ST"))
+    checks.check("cut short: exit status", result.returncode == 255, str(result.returncode))
+    want = (f"stvconv: 'cut.txt' is cut short: line {len(cutLines)} ends at column "
+            f"{len(cutLines[-1])} of 87").encode()
+    checks.check("cut short: standard error", result.stderr.rstrip(b"\r\n") == want,
+                 f"{result.stderr!r}, expected {want!r}")
+    checks.check("cut short: console", b"Input past end of file in module STVCONV " in
+                 result.stdout, repr(result.stdout))
+    checks.check("cut short: .POS", cutPos == b"\r\n".join(lines[:3 + len(cutLines) - 1]) + b"\r\n",
+                 repr(cutPos[-120:]))
+    checks.check("cut short: .ST", cutSt == START_STATE.replace(b"flyby", b"cut"), repr(cutSt))
 
     print(f"flyby: {checks.passed} passed, {checks.failed} failed")
     sys.exit(1 if checks.failed else 0)

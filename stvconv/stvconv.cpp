@@ -1,6 +1,8 @@
 // The state-vector converter: TrackStar lines to a .POS and a .ST file.
 #include "stvconv.h"
 
+#include <cstddef>
+
 #include "column.h"
 #include "console.h"
 #include "constants.h"
@@ -8,7 +10,9 @@
 #include "files.h"
 #include "julian_date.h"
 #include "numeric_value.h"
+#include "run_error.h"
 #include "text.h"
+#include "warnings.h"
 
 namespace {
 
@@ -17,6 +21,11 @@ constexpr std::string_view MONTH_NAMES[] = {"Jan", "Feb", "Mar", "Apr", "May", "
 constexpr double J2000 = 2451545.0;  // Julian Date of 2000 January 1.5
 // Line 1 of the .ST file carries the Julian Date plus this.
 constexpr double START_EPOCH_OFFSET = 90000000;
+// The last field of a line, which a whole line reaches.
+constexpr Column VELOCITY_Z = {78, 10};
+constexpr int LINE_COLUMNS = last_column(VELOCITY_Z);
+// The option group of --strict.
+constexpr std::size_t STRICT_GROUP = 0;
 
 const PictureMask& pos_body_mask() {
   static const PictureMask mask("#######.######## #.########## #.########## #.##########");
@@ -62,7 +71,7 @@ void decode_line(std::string_view line, StateRecord& record) {
   record.z = number_at(line, {45, 10}) / MILLION_KM;
   record.vx = number_at(line, {56, 10});
   record.vy = number_at(line, {67, 10});
-  record.vz = number_at(line, {78, 10});
+  record.vz = number_at(line, VELOCITY_Z);
   record.julianDate = julian_date_since_j2000(record.year, record.month, record.day) + J2000;
 }
 
@@ -94,15 +103,18 @@ void write_pos_end(OutputChannel& posFile) { posFile.write_text("0", Ending::END
 
 const CommandLineSyntax STVCONV_COMMAND_LINE = {
     "stvconv",
-    {},
+    {{STRICT_OPTION}},
     {"INPUT", "BASE"},
     "Converts the TrackStar state-vector file INPUT into BASE.POS and BASE.ST.\n"
-    "Without arguments it asks for both names instead.\n"
+    "Without arguments it asks for both names instead. Lines too short for a\n"
+    "state vector are counted in a warning on standard error.\n"
     "\n"
+    "  --strict    end with exit status 1 when the run gave a warning (the files\n"
+    "              are written all the same)\n"
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"};
 
-void run_stvconv(Channels& files, const CommandLine& command) {
+int run_stvconv(Channels& files, const CommandLine& command) {
   const std::string inputName = command.dialogue ? ask("Input FileName  ") : command.operands[0];
   const std::string baseName =
       command.dialogue ? ask("Output FileName, without ext ") : command.operands[1];
@@ -117,8 +129,18 @@ void run_stvconv(Channels& files, const CommandLine& command) {
   StateRecord record;
   bool firstRecord = true;
   std::string line;
+  long long lineNumber = 0;
+  LineNumbers shortLines;
   while (!input.at_end()) {
     input.read_line(line);
+    ++lineNumber;
+    if (static_cast<int>(line.size()) < LINE_COLUMNS) {
+      // A last line that stops before vz: the file was cut short there.
+      if (!input.line_ended()) {
+        throw RunError(INPUT_PAST_END, cut_short(inputName, lineNumber, line.size(), LINE_COLUMNS));
+      }
+      shortLines.add(lineNumber);
+    }
     decode_line(line, record);
     write_pos_line(posFile, record);
     if (firstRecord) write_start_state(stFile, record, baseName);
@@ -126,4 +148,13 @@ void run_stvconv(Channels& files, const CommandLine& command) {
   }
   write_pos_end(posFile);
   files.close_all();
+
+  Warnings warnings("stvconv");
+  if (shortLines.count() > 0) {
+    warnings.add(counted(shortLines.count(), "line", "lines") + " too short for a state vector (" +
+                 shortLines.listing() + ")");
+  }
+  warnings.write();
+  const bool strict = !command.dialogue && command.choice(STRICT_GROUP, -1) == 0;
+  return warnings.exit_status(strict);
 }

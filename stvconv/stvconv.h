@@ -34,10 +34,14 @@ void write_start_state(OutputChannel& stFile, const StateRecord& record,
 /// The end line of the .POS file.
 void write_pos_end(OutputChannel& posFile);
 
-/// STVCONV's command line: `stvconv INPUT BASE` answers the two questions.
+/// STVCONV's command line: `stvconv [--strict] INPUT BASE` answers the two
+/// questions; --strict makes a run that gave a warning end with status 1.
 extern const CommandLineSyntax STVCONV_COMMAND_LINE;
 
 /// The whole run over the run's `files`: the dialogue (or the names of the
-/// command line), the three files, one pass over the input. Every failure is
-/// a RunError.
-void run_stvconv(Channels& files, const CommandLine& command);
+/// command line), the three files, one pass over the input, then on standard
+/// error a warning for lines that end before vz. Returns the exit status: 0,
+/// or WARNING_STATUS for a warning under --strict. Every failure is a
+/// RunError; a last line without a line end that ends before vz means the
+/// file was cut short: RunError 62, naming the file and the line.
+int run_stvconv(Channels& files, const CommandLine& command);

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <variant>
+#include <vector>
 
+#include "command_line.h"
 #include "fake_file_system.h"
 #include "platform.h"
 #include "program.h"
@@ -265,6 +269,80 @@ TEST(Run, MissingInputNamesTheFile) {
             without_address(result.out));
   EXPECT_EQ("stvconv: cannot open 'nosuch.txt': no such file\n", result.err);
   EXPECT_TRUE(system.files.empty());
+}
+
+// Lines that end before vz are read as they stand and counted in a warning;
+// a last line without its line end that ends before vz means the file was
+// cut short, and ends the run there.
+TEST(Run, ShortLinesAreCountedAndACutLastLineEndsTheRun) {
+  const std::string whole = WORKED_INPUT.substr(0, 87);
+  struct Row {
+    const char* what;
+    std::string input;
+    int status;
+    std::string err;
+    int posLines;  // body lines of the .POS file
+  };
+  const Row rows[] = {
+      {"whole lines", whole + "\r\n" + whole, 0, "", 2},
+      {"short lines with line ends",
+       whole + "\r\n\r\n" + whole.substr(0, 54) + "\r\n" + whole + "\n" + whole.substr(0, 86) +
+           "\n",
+       0, "stvconv: 3 lines too short for a state vector (lines 2, 3, 5)\n", 5},
+      {"cut short", whole + "\r\n" + whole.substr(0, 21), 255,
+       "stvconv: 'in.txt' is cut short: line 2 ends at column 21 of 87\n", 1},
+      {"cut inside vz", whole.substr(0, 86), 255,
+       "stvconv: 'in.txt' is cut short: line 1 ends at column 86 of 87\n", 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    FakeFileSystem system;
+    system.files["in.txt"] = row.input;
+    const ConsoleTranscript result = run_stvconv_over(system, "in.txt\nout\n");
+    EXPECT_EQ(row.status, result.status);
+    EXPECT_EQ(row.err, result.err);
+    const std::string& pos = system.files["out.POS"];
+    EXPECT_EQ(3 + row.posLines + (row.status == 0 ? 1 : 0),
+              std::count(pos.begin(), pos.end(), '\n'));
+    if (row.status == 0) {
+      EXPECT_EQ(DIALOGUE, result.out);  // the warnings are on standard error only
+    } else {
+      EXPECT_EQ(DIALOGUE + console_lines({"",
+                                          "Input past end of file in module STVCONV  at "
+                                          "address ????:????"}),
+                without_address(result.out));
+    }
+  }
+}
+
+TEST(Run, StrictEndsARunWithWarningsWithStatusOne) {
+  struct Row {
+    std::vector<std::string> arguments;
+    std::string input;
+    int status;
+  };
+  const Row rows[] = {
+      {{"--strict", "in.txt", "out"}, WORKED_INPUT + "\r\n", 1},
+      {{"in.txt", "out"}, WORKED_INPUT + "\r\n", 0},
+      {{"--strict", "in.txt", "out"}, WORKED_INPUT, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.status);
+    FakeFileSystem system;
+    system.files["in.txt"] = row.input;
+    const CommandLine command =
+        std::get<CommandLine>(parse_command_line(STVCONV_COMMAND_LINE, row.arguments));
+    const ConsoleTranscript result = run_with_answers("", [&] {
+      return run_program(
+          "STVCONV", [&](Channels& files) { return run_stvconv(files, command); }, system);
+    });
+    EXPECT_EQ(row.status, result.status);
+    EXPECT_EQ("", result.out);
+    // Every file is written, warning or not.
+    EXPECT_EQ(0u, system.files["out.POS"].find(WORKED_POS.substr(0, WORKED_POS.size() - 3)));
+    EXPECT_EQ(WORKED_ST, system.files["out.ST"]);
+    EXPECT_EQ(0, system.openOutputs);
+  }
 }
 
 }  // namespace

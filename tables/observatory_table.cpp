@@ -31,9 +31,14 @@ void ObservatoryTable::load(InputFile& file) {
 }
 
 int ObservatoryTable::find_entry(std::string_view code) const {
-  if (code.size() != CODE_LENGTH) return defaultEntry_;
+  const int found = find_code(code);
+  return found < 0 ? defaultEntry_ : found;
+}
+
+int ObservatoryTable::find_code(std::string_view code) const {
+  if (code.size() != CODE_LENGTH) return -1;
   const auto found = firstIndex_.find(code_key(code));
-  return found == firstIndex_.end() ? defaultEntry_ : found->second;
+  return found == firstIndex_.end() ? -1 : found->second;
 }
 
 const Observatory& ObservatoryTable::entry(int index) const {

@@ -35,6 +35,9 @@ class ObservatoryTable {
   /// same bytes, trailing blanks and case count), or the default entry when
   /// none does. A text that is not 3 characters long never matches.
   int find_entry(std::string_view code) const;
+  /// Index of the first entry whose code equals `code` exactly, or -1 when
+  /// none does.
+  int find_code(std::string_view code) const;
 
   /// The entry at `index`. An empty table answers every index with an entry
   /// of blanks and zeros, as the default entry 0 of a table with no records.

@@ -30,24 +30,26 @@ TEST(ObservatoryTable, FindsFirstEqualCodeElseTheLastDefault) {
   struct Row {
     const char* code;
     int expected;
+    bool inTable;  // find_code gives the entry, not -1
   };
   // clang-format off
   const Row rows[] = {
-      {"000", 0},
-      {"500", 1},   // the scan stops at the first "500"
-      {"C51", 2},
-      {"c51", 5},   // case counts
-      {"A1 ", 3},   // A1 is stored blank-padded
-      {"A1", 5},    // shorter than 3 characters: never equal
-      {"ABC", 4},   // ABCD is cut to 3 characters
-      {"ABCD", 5},
-      {"", 5},
-      {"802", 5},
+      {"000", 0, true},
+      {"500", 1, true},   // the scan stops at the first "500"
+      {"C51", 2, true},
+      {"c51", 5, false},  // case counts
+      {"A1 ", 3, true},   // A1 is stored blank-padded
+      {"A1", 5, false},   // shorter than 3 characters: never equal
+      {"ABC", 4, true},   // ABCD is cut to 3 characters
+      {"ABCD", 5, false},
+      {"", 5, false},
+      {"802", 5, false},
   };
   // clang-format on
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << "code \"" << row.code << "\"");
     EXPECT_EQ(row.expected, table.find_entry(row.code));
+    EXPECT_EQ(row.inTable ? row.expected : -1, table.find_code(row.code));
   }
   EXPECT_EQ("A1 ", table.entry(3).code.view());
   EXPECT_EQ(0.62411, table.entry(0).site1);

@@ -19,14 +19,17 @@ CONVERTER_ERRORS = [
 ]
 # Per program: the usage line and its own usage errors.
 PROGRAMS = {
-    "obsconvt": ("Usage: obsconvt [--discard|--keep] [--tt|--ut] INPUT BASE", CONVERTER_ERRORS + [
+    "obsconvt": ("Usage: obsconvt [--discard|--keep] [--tt|--ut] [--strict] INPUT BASE",
+                 CONVERTER_ERRORS + [
         (["--keep"], "missing INPUT"),
         (["--ut", "433.neo"], "missing BASE"),
         (["--keep", "--discard", "433.neo", "x"], "--keep and --discard exclude each other"),
         (["--tt", "--ut", "433.neo", "x"], "--tt and --ut exclude each other"),
+        (["--strict"], "missing INPUT"),
     ]),
-    "stvconv": ("Usage: stvconv INPUT BASE", CONVERTER_ERRORS + [
+    "stvconv": ("Usage: stvconv [--strict] INPUT BASE", CONVERTER_ERRORS + [
         (["--keep", "a", "b"], "unknown option '--keep'"),
+        (["--strict", "a"], "missing BASE"),
     ]),
     "kalduwin": ("Usage: kalduwin", [
         (["--bogus"], "unknown option '--bogus'"),

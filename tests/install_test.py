@@ -11,8 +11,9 @@ import tarfile
 import tempfile
 import zipfile
 
-# The report of the sample observations of (433) Eros.
-REPORT_DISCARDING = b"\nRMS in RA =    0.861\nRMS in DEC =   0.714\nAngular RMS =  1.119\n"
+# The report of the sample observations of (433) Eros, in both files: those
+# from spacecraft are rejected with the poor ones.
+REPORT_DISCARDING = b"\nRMS in RA =    0.879\nRMS in DEC =   0.740\nAngular RMS =  1.149\n"
 REPORT_KEEPING = b"\nRMS in RA =    9.192\nRMS in DEC =  28.517\nAngular RMS = 29.962\n"
 
 
@@ -20,7 +21,7 @@ def layout(windows):
     def program(name):
         return name.upper() + ".EXE" if windows else name
     return ["README.txt", "CFG/OBSCODES.DIS", "CFG/LEAPSECS.DAT", "CFG/DUT1.DAT",
-            "USERDATA/433.neo", "USERDATA/trackstar-edge.txt",
+            "USERDATA/433.neo", "USERDATA/433-v3-2025-12.lf.rwo", "USERDATA/trackstar-edge.txt",
             "USERDATA/" + program("obsconvt"), "USERDATA/" + program("stvconv"),
             "USERDATA/" + program("cfgtables"),
             "START/" + program("kalduwin"), "START/" + program("veranwin")]
@@ -54,6 +55,9 @@ def check_converters(check, prefix, source):
                  (0, REPORT_DISCARDING))
     check.expect("obsconvt --keep --ut", check.run(obsconvt, ["--keep", "--ut", "433.neo", "kept"],
                                                    userdata), (0, REPORT_KEEPING))
+    check.expect("obsconvt 433-v3-2025-12.lf.rwo",
+                 check.run(obsconvt, ["433-v3-2025-12.lf.rwo", "v3"], userdata),
+                 (0, REPORT_DISCARDING))
     status, stdout = check.run(obsconvt, [], userdata, b"433.neo\ndialogue\nYT")
     check.expect("obsconvt dialogue", (status, stdout.endswith(REPORT_DISCARDING)), (0, True))
     with open(os.path.join(userdata, "batch.POS"), "rb") as f:

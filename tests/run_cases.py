@@ -18,6 +18,8 @@ Each case is a folder:
   expected/   files the tree must hold afterwards, byte for byte
   gone        names (one a line) of setup files that must no longer exist
   only        "posix" or "windows": run the case only there
+  options     command-line options (one a line) put before the answers in the
+              command-line form; a case with options runs only with --batch
 After the run the tree must hold exactly the setup files, overlaid by expected/,
 less the gone ones: a file that should not have been written fails the case.
 
@@ -131,11 +133,14 @@ def run_case(case_dir, program, windows, batch=None):
     if only and only != ("windows" if windows else "posix"):
         return None
     stdin = case_file(case_dir, "stdin", b"")
+    options = case_file(case_dir, "options", b"").decode().split()
+    if options and not batch:
+        return None
     if batch:
         arguments = batch_arguments(batch, stdin)
         if arguments is None:
             return None
-        program, stdin = program + arguments, b""
+        program, stdin = program + options + arguments, b""
     with tempfile.TemporaryDirectory(prefix="case-") as work:
         root = os.path.join(work, "root")
         setup = os.path.join(case_dir, "setup")

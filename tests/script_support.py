@@ -2,6 +2,8 @@
 after putting this folder on its path."""
 
 import argparse
+import decimal
+import math
 import os
 import re
 import shutil
@@ -50,6 +52,56 @@ def compare_trees(want, got, problems, content=lambda entry: entry):
         elif got[name] != want[name]:
             problems.append(f"{name}\n  got:  {show(content(got[name]))}\n"
                             f"  want: {show(content(want[name]))}")
+
+
+# ---- Numbers as the output files write them ----
+
+def fixed_text(value, width, decimals):
+    """`value` with `decimals` decimals, right-aligned in `width` characters, as a picture mask
+    writes a value that fits its field: its exact binary value rounded to 16 significant digits,
+    then to the decimals, each time half up; a "0" before the point."""
+    exact = decimal.Decimal(value)
+    if exact != 0:
+        exact = exact.quantize(decimal.Decimal(1).scaleb(exact.adjusted() - 15),
+                               rounding=decimal.ROUND_HALF_UP)
+    rounded = exact.quantize(decimal.Decimal(1).scaleb(-decimals), rounding=decimal.ROUND_HALF_UP)
+    return f"{rounded:.{decimals}f}".rjust(width)
+
+
+WGS84_RADIUS_KM = 6378.137
+WGS84_FLATTENING = 1 / 298.257223563
+
+
+def geodetic_site(longitude, latitude, height_m):
+    """The site constants of a place on the WGS84 ellipsoid (east longitude and geodetic
+    latitude in degrees, height in metres): rho cos phi', rho sin phi' in Earth radii and the
+    longitude in [0, 360), by C = 1 / sqrt(cos^2 phi + (1 - f)^2 sin^2 phi), S = (1 - f)^2 C."""
+    phi = latitude * math.pi / 180
+    cos_phi, sin_phi = math.cos(phi), math.sin(phi)
+    ratio2 = (1 - WGS84_FLATTENING) * (1 - WGS84_FLATTENING)
+    c = 1 / math.sqrt(cos_phi * cos_phi + ratio2 * (sin_phi * sin_phi))
+    s = ratio2 * c
+    h = height_m / 1000 / WGS84_RADIUS_KM
+    return (c + h) * cos_phi, (s + h) * sin_phi, longitude % 360
+
+
+def site_text(site):
+    """Columns 47-75 of a .POS line: the three site constants with 6, 6 and 5 decimals."""
+    return " ".join((fixed_text(site[0], 9, 6), fixed_text(site[1], 9, 6),
+                     fixed_text(site[2], 9, 5)))
+
+
+def roving_sites(lines, shift=0):
+    """The .POS site text of every roving observation ("V" in the technique column, 14 + shift)
+    of an export's `lines` that has its position line ("v") right after it, in file order;
+    longitude, latitude and height stand at 35, 46 and 56 (+ shift)."""
+    sites = []
+    for line, after in zip(lines, lines[1:]):
+        if line[13 + shift:14 + shift] == "V" and after[13 + shift:14 + shift] == "v":
+            numbers = [float(after[c - 1 + shift:c - 1 + shift + w]) for c, w in
+                       ((35, 10), (46, 10), (56, 9))]
+            sites.append(site_text(geodetic_site(*numbers)))
+    return sites
 
 
 # ---- Running a program ----
