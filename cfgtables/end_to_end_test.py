@@ -241,7 +241,8 @@ def cases():
         dict(name="help", args=["check", "--help"], stderr="",
              stdout_pattern=r"Usage: cfgtables update \[DIR\] \[OPTIONS\]\n"
                             r"       cfgtables leapsecs\|dut1\|obscodes SOURCE \[OPTIONS\]\n"
-                            r"       cfgtables check \[DIR\]\n(.*\n)+Exit status: 0 done .*\n(.*\n)+"),
+                            r"       cfgtables check \[DIR\]\n"
+                            r"(.*\n)+Exit status: 0 done .*\n(.*\n)+"),
 
         # ---- Checking an installation ----
         dict(name="check passes the sample installation, the stale DUT1.DAT a warning",
@@ -389,10 +390,10 @@ def hazard_cases(sample_leapsecs, sample_dut1, codes, leap_second, expired, upda
     # Leap_Second.dat cut at a line end after 20 of its 28 rows: a table 8 s short after 1994.
     cut_leap_second = b"\n".join(leap_second.split(b"\n")[:33]) + b"\n"
     finals = data("finals2000A.all.extract")
-    dut1_before = ("cfgtables: ..{sep}CFG{sep}DUT1.DAT before: 188 rows, 1976-01-01 to 2022-10-01, up to 92 "
-                   "days apart")
-    dut1_after = ("cfgtables: ..{sep}CFG{sep}DUT1.DAT after:  30 rows, 1973-01-02 to 2026-09-20, up to "
-                  "19469 days apart")
+    dut1_before = ("cfgtables: ..{sep}CFG{sep}DUT1.DAT before: 188 rows, 1976-01-01 to "
+                   "2022-10-01, up to 92 days apart")
+    dut1_after = ("cfgtables: ..{sep}CFG{sep}DUT1.DAT after:  30 rows, 1973-01-02 to "
+                  "2026-09-20, up to 19469 days apart")
     # All 188 rows of the sample table lie between the January rows of 1973 and the May rows of
     # 2026.
     dut1_lost = ("the new table lacks 188 rows between 1973-01-11 and 2026-05-02, where the new "
@@ -479,10 +480,10 @@ def hazard_cases(sample_leapsecs, sample_dut1, codes, leap_second, expired, upda
                           "cfgtables: ..{sep}CFG{sep}LEAPSECS.DAT before: " + sample_summary,
                           "cfgtables: ..{sep}CFG{sep}LEAPSECS.DAT after:  20 rows, 1972-01-01 to "
                           "1994-07-01, last leap second 1994-07-01 (TAI-UTC 29 s)",
-                          "cfgtables: ..{sep}CFG{sep}LEAPSECS.DAT: not replaced: Leap_Second.dat:4: the "
-                          "file is updated through 2022-07, years after its last leap second "
-                          "(1994-07-01), and the table in place holds a later one (2017-01-01): "
-                          "the file is cut short")),
+                          "cfgtables: ..{sep}CFG{sep}LEAPSECS.DAT: not replaced: "
+                          "Leap_Second.dat:4: the file is updated through 2022-07, years after "
+                          "its last leap second (1994-07-01), and the table in place holds a "
+                          "later one (2017-01-01): the file is cut short")),
         dict(name="Leap_Second.dat cut at a line end is written where no table is, with a warning",
              files={"Leap_Second.dat": cut_leap_second},
              args=["leapsecs", "Leap_Second.dat", "-o", "LEAPSECS.DAT"],
@@ -503,12 +504,12 @@ def hazard_cases(sample_leapsecs, sample_dut1, codes, leap_second, expired, upda
              files=suite_files, cwd="suite/USERDATA",
              args=["dut1", "finals2000A.all", "--dry-run"], status=2, stdout="",
              stderr=lines(dut1_before, dut1_after,
-                          "cfgtables: ..{sep}CFG{sep}DUT1.DAT: would not be replaced: " + dut1_lost +
-                          "; --force replaces it all the same")),
+                          "cfgtables: ..{sep}CFG{sep}DUT1.DAT: would not be replaced: " +
+                          dut1_lost + "; --force replaces it all the same")),
         dict(name="--force replaces it, says what was lost and keeps the old table",
              files=suite_files, cwd="suite/USERDATA", args=["dut1", "--force", "finals2000A.all"],
-             stdout=lines("wrote ..{sep}CFG{sep}DUT1.DAT: 30 rows, 1973-01-02 to 2026-09-20; left out 10 "
-                          "days without UT1-UTC"),
+             stdout=lines("wrote ..{sep}CFG{sep}DUT1.DAT: 30 rows, 1973-01-02 to 2026-09-20; "
+                          "left out 10 days without UT1-UTC"),
              stderr=lines(dut1_before, dut1_after,
                           "cfgtables: warning: ..{sep}CFG{sep}DUT1.DAT: replaced with --force, "
                           "losing " + dut1_lost[len("the new table lacks "):]),
