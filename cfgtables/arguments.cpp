@@ -4,13 +4,14 @@
 #include <algorithm>
 
 #include "source_text.h"
+#include "table_dir.h"
 #include "tool_error.h"
 
 #ifndef ORBITKIT_VERSION
 #define ORBITKIT_VERSION "unknown"
 #endif
 
-const std::string_view HELP_TEXT =
+const std::string HELP_TEXT =
     "Usage: cfgtables update [DIR] [OPTIONS]\n"
     "       cfgtables leapsecs|dut1|obscodes SOURCE [OPTIONS]\n"
     "       cfgtables check [DIR]\n"
@@ -50,15 +51,19 @@ const std::string_view HELP_TEXT =
     "  --version   show the version and exit\n"
     "\n"
     "Without -o FILE or DIR, the tables are the ones OBSCONVT reads when it is\n"
-    "started in the current directory (../CFG/ from USERDATA). Each new table is\n"
-    "compared with the one in place on standard error, and refused when it lacks\n"
-    "a leap second, DUT1 rows or observatory codes that the old one holds, unless\n"
-    "--force. It is written beside the old one and renamed over it at the end, so\n"
-    "a failed run leaves the old one; the old one is kept as NAME.previous.\n"
+    "started in the current directory, in the first of these places that applies:\n" +
+    table_places_help() +
+    "Each new table is compared with the one in place on standard error, and\n"
+    "refused when it lacks a leap second, DUT1 rows or observatory codes that the\n"
+    "old one holds, unless --force. It is written beside the old one and renamed\n"
+    "over it at the end, so a failed run leaves the old one; the old one is kept\n"
+    "as NAME.previous.\n"
     "\n"
-    "Exit status: 0 done (check: the tables give right results, maybe with\n"
-    "warnings); 1 check found a table that gives wrong results; 2 bad use, a bad\n"
-    "source file, a failed download, or a table refused.\n";
+    "Exit status:\n"
+    "  0    done; for check, the tables give right results (maybe with warnings)\n"
+    "  1    check found a table that gives wrong results\n"
+    "  2    bad use, a bad source file, a failed download, a table refused, or a\n"
+    "       file or standard output that cannot be written\n";
 
 namespace {
 

@@ -43,7 +43,7 @@ constexpr std::string_view USAGE_LINE =
     "       cfgtables leapsecs|dut1|obscodes SOURCE [OPTIONS]\n"
     "       cfgtables check [DIR]";
 /// The text of --help, the usage line first.
-extern const std::string_view HELP_TEXT;
+extern const std::string HELP_TEXT;
 /// What --version shows: the program's name and the kit's version.
 std::string version_text();
 

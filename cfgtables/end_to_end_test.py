@@ -242,7 +242,7 @@ def cases():
              stdout_pattern=r"Usage: cfgtables update \[DIR\] \[OPTIONS\]\n"
                             r"       cfgtables leapsecs\|dut1\|obscodes SOURCE \[OPTIONS\]\n"
                             r"       cfgtables check \[DIR\]\n"
-                            r"(.*\n)+Exit status: 0 done .*\n(.*\n)+"),
+                            r"(.*\n)+Exit status:\n  0    done; .*\n(.*\n)+"),
 
         # ---- Checking an installation ----
         dict(name="check passes the sample installation, the stale DUT1.DAT a warning",

@@ -6,9 +6,12 @@
 //    without line feeds, are the bytes of the file without CR, LF and 0x00.
 //  - A read that finds the file not at its end never fails with "Input past
 //    end of file"; one at the end always does; every read moves on.
+//  - A look ahead across the end of the first block shows the bytes that
+//    follow, up to a 0x1A, and the reads after it give the same results.
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -141,5 +144,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Trace fromDisk = read_all(*onDisk, plan, content.size());
   fuzz::check(fromDisk.text == trace.text, "the same reads from memory and from disk",
               fuzz::shown(content));
+
+  // Again, looking ahead first by up to a block and a half.
+  std::unique_ptr<InputFile> lookedAt = on_disk(firstLine + "\r\n" + content);
+  lookedAt->read_line(line);
+  const std::size_t wanted = 1 + plan * 389u;
+  const std::string shown(lookedAt->look_ahead(wanted));
+  fuzz::check(shown == content.substr(0, std::min(wanted, content.find('\x1A'))),
+              "the look ahead shows the next bytes", fuzz::shown(content));
+  fuzz::check(read_all(*lookedAt, plan, content.size()).text == trace.text,
+              "the same reads after a look ahead", fuzz::shown(content));
   return 0;
 }

@@ -1,6 +1,9 @@
 // Fuzz target: a whole OBSCONVT run in an installation in memory (tables in
 // ../CFG/ seen from USERDATA). Byte 0 chooses the answers and a fault for a
 // second run, bytes 1-2 where it strikes; the rest is the observation file.
+// The observation writer, the sort and its writer hand their work to the
+// second thread at sizes of a few lines (from the top bits of byte 0), so
+// that short inputs cross their batches, halves and blocks.
 //  - Neither the input nor a table is ever changed. A run ends normally, or
 //    with Input past end of file (a short file), Overflow or Type mismatch.
 //  - A normal end leaves a .POS file of the three header lines, the body
@@ -71,9 +74,23 @@ void check_pos_file(const std::string& pos, bool tt) {
   }
 }
 
-ConsoleTranscript run_over(FakeFileSystem& system, const std::string& answers) {
-  return run_with_answers(answers,
-                          [&] { return run_program("OBSCONVT", dialogue(run_obsconvt), system); });
+ConsoleTranscript run_over(FakeFileSystem& system, const std::string& answers,
+                           const ParallelSizes& sizes) {
+  return run_with_answers(answers, [&] {
+    return run_program(
+        "OBSCONVT", [&](Channels& files) { return run_obsconvt(files, CommandLine{}, sizes); },
+        system);
+  });
+}
+
+// Batches of 1 to 4 observations, halves of 1 to 4 lines, blocks of 16 to
+// 2048 bytes (a .TMP line has 75 or 104).
+ParallelSizes small_sizes(std::uint8_t control) {
+  ParallelSizes sizes;
+  sizes.writerBatch = 1 + (control >> 4 & 3);
+  sizes.sortHalf = 1 + (control >> 6 & 3);
+  sizes.sortBlock = std::size_t{16} << (control >> 4 & 7);
+  return sizes;
 }
 
 FakeFileSystem installation(const std::map<std::string, std::string>& inputs) {
@@ -93,15 +110,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string answers =
       std::string("obs.neo\nrun\n") + (data[0] & 2 ? "y" : "n") + (tt ? "t" : "u");
 
+  const ParallelSizes sizes = small_sizes(data[0]);
   FakeFileSystem system = installation(inputs);
-  const ConsoleTranscript run = run_over(system, answers);
+  const ConsoleTranscript run = run_over(system, answers, sizes);
   for (const auto& [name, bytes] : inputs) {
     fuzz::check(system.files.at(name) == bytes, "no input or table is changed", name);
   }
   if (run.status != 0) {
     const std::string error = fuzz::reported_error(run.out, "OBSCONVT");
     if (error == "Bad file mode") {
-      // Observations in another format, refused before anything is written.
+      // A file of another kind than an export, refused before anything is
+      // written.
       fuzz::check(run.status == 255 && system.files == inputs, "a refusal writes nothing");
       return 0;
     }
@@ -125,12 +144,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (fault == 1 && total > 0) {
     const std::size_t space = position % total;
     faulty.spaceLeft = static_cast<long long>(space);
-    const ConsoleTranscript full = run_over(faulty, answers);
+    const ConsoleTranscript full = run_over(faulty, answers, sizes);
     fuzz::check_disk_full(full, "OBSCONVT", fuzz::written(faulty, inputs), faultFree, space);
   } else if (fault == 2) {
     static const char* const OUTPUTS[] = {"run.TMP", "MILRESID.DAT", "run.TP2", "run.POS"};
     faulty.failingCloses = {OUTPUTS[position % 4]};
-    const ConsoleTranscript lossy = run_over(faulty, answers);
+    const ConsoleTranscript lossy = run_over(faulty, answers, sizes);
     fuzz::check(lossy.status == 255 && fuzz::reported_error(lossy.out, "OBSCONVT") == "Disk full",
                 "a failing close is Disk full", lossy.out);
   }

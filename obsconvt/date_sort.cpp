@@ -88,9 +88,6 @@ constexpr std::string_view PACKED_CHARACTERS = " %+-.0123456789";  // in byte or
 constexpr std::uint64_t UNPACKED = std::uint64_t{1} << 63;
 // How many lines ahead the gathering of sorted lines asks for a line.
 constexpr std::size_t PREFETCH_DISTANCE = 16;
-// Below this many lines a half, a second thread costs more than it saves
-// (starting one takes about as long as sorting a few thousand entries).
-constexpr std::size_t PARALLEL_MINIMUM = 1 << 12;
 
 // The 4-bit code of each byte: 1 to 15 for the packed characters, -1 for others.
 struct PackCodes {
@@ -135,13 +132,14 @@ class SortOrder {
   const LineStore& store_;
 };
 
-// Sorts both halves of `entries` at once, the first on a thread of its own
-// when one can be had. Nothing between the start of the thread and the join
-// can throw.
-void sort_halves(std::vector<SortEntry>& entries, const SortOrder& before) {
+// Sorts both halves of `entries`, at once when they hold `parallelHalf` lines
+// or more, the first on a thread of its own when one can be had. Nothing
+// between the start of the thread and the join can throw.
+void sort_halves(std::vector<SortEntry>& entries, const SortOrder& before,
+                 std::size_t parallelHalf) {
   const auto middle = entries.begin() + static_cast<std::ptrdiff_t>(entries.size() / 2);
   std::thread first;
-  if (entries.size() / 2 >= PARALLEL_MINIMUM && std::thread::hardware_concurrency() > 1) {
+  if (entries.size() / 2 >= parallelHalf && std::thread::hardware_concurrency() > 1) {
     try {
       first = std::thread([&] { std::sort(entries.begin(), middle, before); });
     } catch (const std::system_error&) {
@@ -158,9 +156,9 @@ void sort_halves(std::vector<SortEntry>& entries, const SortOrder& before) {
 // asked for from memory a few lines ahead, so that its wait overlaps the
 // writing. They are written in blocks, as the lines they are.
 void write_merged(const std::vector<SortEntry>& entries, const LineStore& store,
-                  const SortOrder& before, OutputChannel& to) {
+                  const SortOrder& before, OutputChannel& to, std::size_t blockSize) {
   const std::string_view lineEnd = to.line_end();  // `to` is the blocks' from here on
-  LineBlocks blocks(to, CodePlace::here());
+  LineBlocks blocks(to, CodePlace::here(), std::thread::hardware_concurrency() > 1, blockSize);
   const std::size_t half = entries.size() / 2;
   const std::size_t end = entries.size();
   std::size_t a = 0;
@@ -180,7 +178,8 @@ void write_merged(const std::vector<SortEntry>& entries, const LineStore& store,
 
 }  // namespace
 
-void sort_by_date(InputFile& from, OutputChannel& to) {
+void sort_by_date(InputFile& from, OutputChannel& to, std::size_t parallelHalf,
+                  std::size_t blockSize) {
   LineStore store;
   std::vector<SortEntry> entries;
   while (!from.at_end()) {
@@ -188,6 +187,6 @@ void sort_by_date(InputFile& from, OutputChannel& to) {
     entries.push_back(sort_entry(sort_key(line), store.add(line)));
   }
   const SortOrder before(store);
-  sort_halves(entries, before);
-  write_merged(entries, store, before, to);
+  sort_halves(entries, before, parallelHalf);
+  write_merged(entries, store, before, to, blockSize);
 }

@@ -8,9 +8,9 @@ December 2025 must give what the classic 433.neo gives, with the RMS figures of 
 one difference: the classic forms have no position lines, so there a roving observer keeps the
 site of its code, where the file as served gives the site that this script works out from its
 position line. Tables and classic files with LF line ends must give the bytes of their CR LF
-forms. Files in other formats (ADES, JSON, Horizons tables, MPC 80-column lines) must be refused
-with one line on standard error, the run-time error report and exit status 255, with nothing
-written.
+forms. Files in other formats (ADES, JSON, Horizons tables, MPC 80-column lines, TrackStar files,
+binary data), also where they show it past a blank line or a header, must be refused with one
+line on standard error, the run-time error report and exit status 255, with nothing written.
 
 Usage: formats_test.py --suite examples/suite --formats tests/testdata/formats [--windows] PROGRAM...
 """
@@ -22,9 +22,10 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
-from script_support import (FORMATS_OPTION, SUITE_OPTION, hide_address,  # noqa: E402
-                            program_arguments, program_parser, read, report_problems, roving_sites,
-                            run_program, write)
+from script_support import (FORMATS_OPTION, SUITE_OPTION,  # noqa: E402
+                            disguised_foreign_files, hide_address, program_arguments,
+                            program_parser, read, report_problems, roving_sites, run_program,
+                            write)
 
 DIALOGUES = {"YT": "discarding, TT", "NU": "keeping all, UT"}
 OUTPUTS = ("out.POS", "MILRESID.DAT")
@@ -42,6 +43,7 @@ FOREIGN_KINDS = [
     (re.compile(r"\.json$"), "a JSON file"),
     (re.compile(r"^horizons-"), "a JPL Horizons table"),
     (re.compile(r"^(433-obs80|a4179-radar-extract\.obs80)"), "an MPC 80-column file"),
+    (re.compile(r"^trackstar-"), "a TrackStar file"),
 ]
 
 
@@ -226,35 +228,48 @@ def check_lf_leap_seconds(inst, formats, problems):
         problems.append("27-row LF LEAPSECS.DAT: the 2019 radar epoch is not 2458491.952190")
 
 
-def check_refusals(inst, formats, problems):
-    """Files in other formats: refused before anything is written or emptied."""
+def foreign_files(formats, suite, program):
+    """(label, name, bytes, kind) of every foreign file: the real samples, the sample
+    installation's TrackStar files, the disguised forms and the program's own file."""
+    files = []
     for folder in ("obs80", "ades", "vectors"):
         for name in sorted(os.listdir(os.path.join(formats, folder))):
+            if name.endswith(".as-v1.rwo"):
+                continue
             kind = next((k for pattern, k in FOREIGN_KINDS if pattern.search(name)), None)
-            if name.endswith(".as-v1.rwo") or name.startswith("trackstar-"):
-                continue
-            if kind is None:
-                problems.append(f"{folder}/{name}: no kind known for this sample")
-                continue
-            for stale in ("out.TMP", "out.POS", "MILRESID.DAT"):
-                inst.put(stale, b"left from before\r\n")
-            inst.put(name, read(os.path.join(formats, folder, name)))
-            before = inst.files()
-            console, stderr, status = inst.run(name, "YT")
-            line_end = b"\r\n" if inst.windows else b"\n"
-            want_stderr = f"obsconvt: '{name}' is {kind}, not an observation export".encode()
-            if stderr != want_stderr + line_end:
-                problems.append(f"{folder}/{name}: standard error {stderr!r}")
-            if status != 255:
-                problems.append(f"{folder}/{name}: exit status {status}")
-            want_end = (line_end + b"Bad file mode in module OBSCONVT at address ????:????"
-                        + line_end)
-            if not console.endswith(want_end):
-                problems.append(f"{folder}/{name}: console {console[-200:]!r}")
-            if inst.files() != before:
-                problems.append(f"{folder}/{name}: files were written")
-            for leftover in inst.files():
-                os.remove(os.path.join(inst.userdata, leftover))
+            files.append((f"{folder}/{name}", name, read(os.path.join(formats, folder, name)), kind))
+    for name in ("trackstar-flyby.txt", "trackstar-edge.txt"):
+        files.append((name, name, read(os.path.join(suite, "USERDATA", name)), "a TrackStar file"))
+    files += [(name, name, data, kind) for name, data, kind in disguised_foreign_files(formats)]
+    files.append(("the program's own file", "program.bin", read(program), "a binary file"))
+    return files
+
+
+def check_refusals(inst, files, problems):
+    """Files in other formats: refused before anything is written or emptied."""
+    for label, name, data, kind in files:
+        if kind is None:
+            problems.append(f"{label}: no kind known for this sample")
+            continue
+        for stale in ("out.TMP", "out.POS", "MILRESID.DAT"):
+            inst.put(stale, b"left from before\r\n")
+        inst.put(name, data)
+        before = inst.files()
+        console, stderr, status = inst.run(name, "YT")
+        line_end = b"\r\n" if inst.windows else b"\n"
+        want_stderr = f"obsconvt: '{name}' is {kind}, not an observation export".encode()
+        if stderr != want_stderr + line_end:
+            problems.append(f"{label}: standard error {stderr!r}")
+        if status != 255:
+            problems.append(f"{label}: exit status {status}")
+        want_end = (line_end + b"Bad file mode in module OBSCONVT at address ????:????"
+                    + line_end)
+        if not console.endswith(want_end):
+            problems.append(f"{label}: console {console[-200:]!r}")
+        if inst.files() != before:
+            problems.append(f"{label}: files were written")
+        for leftover in inst.files():
+            os.remove(os.path.join(inst.userdata, leftover))
 
 
 def main():
@@ -266,7 +281,8 @@ def main():
         check_classic_samples(inst, args.formats, problems)
         check_whole_eros_file(inst, args.suite, problems)
         check_lf_leap_seconds(inst, args.formats, problems)
-        check_refusals(inst, args.formats, problems)
+        program = next(a for a in reversed(args.program) if os.path.isfile(a))
+        check_refusals(inst, foreign_files(args.formats, args.suite, program), problems)
     report_problems(problems, f"{len(problems)} problems")
 
 

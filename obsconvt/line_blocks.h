@@ -22,15 +22,17 @@ class LineBlocks {
   /// Bytes from which a block is written.
   static constexpr std::size_t BLOCK_SIZE = 64 * 1024;
 
-  /// A failure is reported at `where`, the step that writes the lines.
+  /// A failure is reported at `where`, the step that writes the lines. A
+  /// block is written from `blockSize` bytes on (tests make it small).
   LineBlocks(OutputChannel& to, CodePlace where,
-             bool secondThread = std::thread::hardware_concurrency() > 1);
+             bool secondThread = std::thread::hardware_concurrency() > 1,
+             std::size_t blockSize = BLOCK_SIZE);
 
   /// The block being made, to which whole lines are added.
   std::string& block() { return filling_; }
-  /// Writes the block once it holds BLOCK_SIZE bytes or more.
+  /// Writes the block once it holds the block size or more.
   void write_when_full() {
-    if (filling_.size() >= BLOCK_SIZE) jobs_.run(filling_);
+    if (filling_.size() >= blockSize_) jobs_.run(filling_);
   }
   /// Writes the rest and returns once everything is written; throws the
   /// first failure.
@@ -39,6 +41,7 @@ class LineBlocks {
  private:
   OutputChannel& to_;
   const CodePlace where_;
+  const std::size_t blockSize_;
   std::string filling_;
   OrderedJobs<std::string> jobs_;  // last: it writes to all the rest
 };

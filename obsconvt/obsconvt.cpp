@@ -31,12 +31,13 @@ constexpr std::int32_t FIRST_OBSERVATION_NUMBER = 3;  // the first line gets 4
 constexpr std::string_view END_OF_HEADER = "END_OF_HEADER";
 constexpr int TITLE_LINES = 2;  // at most this many column titles after END_OF_HEADER
 
-// The four answers that decide a run.
+// The four answers that decide a run, and where the residual listing goes.
 struct Answers {
   std::string inputName;
   std::string baseName;
   bool discardPoor = true;
   TimeScale scale = TimeScale::TT;
+  std::string residualsName{RESIDUALS_FILE};
   bool strict = false;  // a warning makes the exit status WARNING_STATUS
 };
 
@@ -74,6 +75,7 @@ Answers given_answers(const CommandLine& command) {
   answers.discardPoor = command.choice(DISCARD_GROUP, 0) == 0;
   answers.scale = command.choice(TIME_SCALE_GROUP, 0) == 0 ? TimeScale::TT : TimeScale::UT;
   answers.strict = command.choice(STRICT_GROUP, -1) == 0;
+  if (command.values[0]) answers.residualsName = *command.values[0];
   return answers;
 }
 
@@ -139,13 +141,18 @@ Header read_header(ExportLines& lines, std::string& line) {
   return Header{};
 }
 
-// Observations in another format are refused, before any output file is
-// written or emptied.
-void refuse_other_formats(InputFile& input, const std::string& inputName) {
+// The kinds of file OBSCONVT reads: an export, and a file that shows no
+// kind of its own, read as an export without END_OF_HEADER. Every other kind
+// is refused, before any output file is created or emptied.
+void accept_kind(InputFile& input, const std::string& inputName) {
   const FileKind kind = file_kind(input);
-  if (kind == FileKind::ADES || kind == FileKind::JSON || kind == FileKind::HORIZONS_TABLE ||
-      kind == FileKind::MPC_80_COLUMN) {
-    refuse_file("obsconvt", inputName, kind, kind_description(FileKind::OBSERVATION_EXPORT));
+  switch (kind) {
+    case FileKind::OBSERVATION_EXPORT:
+    case FileKind::OTHER:
+    case FileKind::EMPTY:
+      return;
+    default:
+      refuse_file("obsconvt", inputName, kind, kind_description(FileKind::OBSERVATION_EXPORT));
   }
 }
 
@@ -284,9 +291,9 @@ const CommandLineSyntax OBSCONVT_COMMAND_LINE = {
     "obsconvt",
     {{"--discard", "--keep"}, {"--tt", "--ut"}, {STRICT_OPTION}},
     {"INPUT", "BASE"},
-    "Converts the observation export INPUT into BASE.POS, sorted by time, and\n"
-    "MILRESID.DAT in the current directory, and prints the RMS of the residuals.\n"
-    "Without arguments it asks for all of this instead.\n"
+    "Converts the observation export INPUT into BASE.POS, sorted by time, and the\n"
+    "residual listing MILRESID.DAT in the current directory, and prints the RMS of\n"
+    "the residuals. Without arguments it asks for all of this instead.\n"
     "\n"
     "  --discard   mark poor observations as rejected (the default)\n"
     "  --keep      keep every observation\n"
@@ -294,21 +301,32 @@ const CommandLineSyntax OBSCONVT_COMMAND_LINE = {
     "  --ut        times in Universal Time\n"
     "  --strict    end with exit status 1 when the run gave a warning (the files\n"
     "              are written all the same)\n"
+    "  --residuals FILE  write the residual listing to FILE instead of MILRESID.DAT,\n"
+    "                    so that runs side by side in one directory keep one each\n"
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"
     "\n"
-    "The reference tables are found as in the dialogue: in ../CFG/ from a directory\n"
-    "ending in USERDATA, or in the current directory when OBSCODES.DIS is there.\n"
-    "After the report, standard error gets one line for each kind of observation\n"
-    "that the .POS file cannot place right: from spacecraft, from codes not in\n"
-    "OBSCODES.DIS, from roving observers without a position, on short lines.\n"};
+    "The reference tables OBSCODES.DIS, LEAPSECS.DAT and DUT1.DAT are read from the\n"
+    "first of these places that applies, as in the dialogue:\n" +
+        table_places_help() +
+        "\n"
+        "After the report, standard error gets one line for each kind of observation\n"
+        "that the .POS file cannot place right: from spacecraft, from codes not in\n"
+        "OBSCODES.DIS, from roving observers without a position, on short lines.\n"
+        "\n"
+        "Exit status:\n"
+        "  0    done\n"
+        "  1    with --strict: the run gave a warning (every file is written as usual)\n"
+        "  2    a bad command line; --help or --version text that could not be written\n"
+        "  255  a run-time error; its report and the reason go to standard error\n",
+    {{"--residuals", "FILE"}}};
 
 Conversion convert_observations(InputFile& input, OutputChannel& tmp, OutputChannel& residuals,
                                 const ConversionSettings& settings) {
   std::string line;
   ExportLines lines(input);
   const Header header = read_header(lines, line);
-  ObservationWriter writer(*settings.observatories, tmp, residuals);
+  ObservationWriter writer(*settings.observatories, tmp, residuals, settings.writerBatch);
   Conversion conversion;
   try {
     conversion = ObservationPass(lines, settings, writer).run(header, line);
@@ -323,6 +341,10 @@ Conversion convert_observations(InputFile& input, OutputChannel& tmp, OutputChan
 }
 
 int run_obsconvt(Channels& files, const CommandLine& command) {
+  return run_obsconvt(files, command, ParallelSizes{});
+}
+
+int run_obsconvt(Channels& files, const CommandLine& command, const ParallelSizes& sizes) {
   const TableDir tableDir = find_table_dir(files.system());
   ObservatoryTable observatories;
   observatories.load(open_table(files, 1, tableDir, OBSCODES_FILE));
@@ -336,6 +358,7 @@ int run_obsconvt(Channels& files, const CommandLine& command) {
   ConversionSettings settings;
   settings.discardPoor = answers.discardPoor;
   settings.scale = answers.scale;
+  settings.writerBatch = sizes.writerBatch;
   settings.inputName = inputName;
 
   TimeScaleTable offsets;
@@ -348,11 +371,16 @@ int run_obsconvt(Channels& files, const CommandLine& command) {
   settings.observatories = &observatories;
   settings.offsets = &offsets;
 
-  refuse_other_formats(files.open_input(1, inputName), inputName);
-  files.close_all();
+  // The input is read once: its kind is told from the very bytes the
+  // conversion then reads, from a pipe as from a regular file.
   InputFile& input = files.open_input(1, inputName);
+  accept_kind(input, inputName);
+  // No output may be the input, a table or another output, under any name:
+  // refused before the first of them is created or emptied.
+  const std::string posName = baseName + ".POS";
+  files.check_outputs({tempName, answers.residualsName, sortedName, posName});
   OutputChannel& tmp = files.open_output(2, tempName);
-  OutputChannel& residuals = files.open_output(3, std::string(RESIDUALS_FILE));
+  OutputChannel& residuals = files.open_output(3, answers.residualsName);
   const Conversion conversion = convert_observations(input, tmp, residuals, settings);
   files.close_all();
 
@@ -360,11 +388,11 @@ int run_obsconvt(Channels& files, const CommandLine& command) {
   // which files exist when one of them fails.
   InputFile& unsorted = files.open_input(1, tempName);
   OutputChannel& sorted = files.open_output(2, sortedName);
-  sort_by_date(unsorted, sorted);
+  sort_by_date(unsorted, sorted, sizes.sortHalf, sizes.sortBlock);
   files.close_all();
 
   InputFile& sortedInput = files.open_input(2, sortedName);
-  OutputChannel& pos = files.open_output(3, baseName + ".POS");
+  OutputChannel& pos = files.open_output(3, posName);
   write_pos_file(sortedInput, pos, baseName, settings.scale);
   files.close_all();
 

@@ -6,10 +6,12 @@
 #include <string_view>
 
 #include "command_line.h"
+#include "date_sort.h"
 #include "file_system.h"
 #include "files.h"
 #include "input_file.h"
 #include "observation_troubles.h"
+#include "observation_writer.h"
 #include "observatory_table.h"
 #include "output.h"
 #include "residual_stats.h"
@@ -25,6 +27,7 @@ struct ConversionSettings {
   TimeScale scale = TimeScale::TT;
   const ObservatoryTable* observatories = nullptr;
   const TimeScaleTable* offsets = nullptr;
+  std::size_t writerBatch = ObservationWriter::BATCH_SIZE;  // observations written at a time
   std::string_view inputName;  // the file's name, for the message of a file cut short
 };
 
@@ -32,6 +35,17 @@ struct ConversionSettings {
 struct Conversion {
   ResidualSums sums;  // of the accepted optical observations
   ObservationTroubles troubles;
+};
+
+/// Where OBSCONVT hands work to a second thread: the observation writer's
+/// batch, the half of the date sort from which its halves are sorted at
+/// once, the block of sorted lines written at a time. The program runs with
+/// these sizes; tests and fuzz targets make them small, so that short files
+/// cross them.
+struct ParallelSizes {
+  std::size_t writerBatch = ObservationWriter::BATCH_SIZE;
+  std::size_t sortHalf = PARALLEL_HALF;
+  std::size_t sortBlock = LineBlocks::BLOCK_SIZE;
 };
 
 /// The pass over an observation file: skips the header (to END_OF_HEADER and
@@ -54,8 +68,9 @@ Conversion convert_observations(InputFile& input, OutputChannel& tmp, OutputChan
                                 const ConversionSettings& settings);
 
 /// OBSCONVT's command line: `obsconvt [--discard|--keep] [--tt|--ut] [--strict]
-/// INPUT BASE` answers the four questions (discarding and TT unless told
-/// otherwise); --strict makes a run that gave a warning end with status 1.
+/// [--residuals FILE] INPUT BASE` answers the four questions (discarding and
+/// TT unless told otherwise); --strict makes a run that gave a warning end
+/// with status 1; the residual listing goes to FILE instead of MILRESID.DAT.
 extern const CommandLineSyntax OBSCONVT_COMMAND_LINE;
 
 /// The whole program over the run's `files`: the table search, the dialogue
@@ -65,3 +80,5 @@ extern const CommandLineSyntax OBSCONVT_COMMAND_LINE;
 /// warning under --strict. Throws RunError for any failed step, leaving what
 /// was written.
 int run_obsconvt(Channels& files, const CommandLine& command);
+/// The same with the second thread's work cut at `sizes`.
+int run_obsconvt(Channels& files, const CommandLine& command, const ParallelSizes& sizes);

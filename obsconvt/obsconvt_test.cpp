@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -584,14 +585,14 @@ TEST(Run, EachMissingFileFailsWithItsOwnAddressAndSaysWhy) {
   };
   const Row rows[] = {
       {"../CFG/OBSCODES.DIS", "",
-       native("CFG/OBSCODES.DIS not found; looked in ../CFG/") +
-           " because the current directory is USERDATA"},
+       native("../CFG/OBSCODES.DIS") +
+           " not found; looked there because the current directory is USERDATA"},
       {"../CFG/LEAPSECS.DAT", "obs.neo\nrun\nyt",
-       native("CFG/LEAPSECS.DAT not found; looked in ../CFG/") +
-           " because the current directory is USERDATA"},
+       native("../CFG/LEAPSECS.DAT") +
+           " not found; looked there because the current directory is USERDATA"},
       {"../CFG/DUT1.DAT", "obs.neo\nrun\nyu",
-       native("CFG/DUT1.DAT not found; looked in ../CFG/") +
-           " because the current directory is USERDATA"},
+       native("../CFG/DUT1.DAT") +
+           " not found; looked there because the current directory is USERDATA"},
       {"obs.neo", "obs.neo\nrun\nyt", "cannot open 'obs.neo': no such file"},
   };
   std::set<std::string> addresses;
@@ -620,6 +621,149 @@ TEST(Run, TemporaryFileThatIsTheInputIsRefused) {
             result.err);
   EXPECT_EQ(HEADER, system.files["x.TMP"]);
   EXPECT_FALSE(system.files.count("MILRESID.DAT"));
+}
+
+// How often the run opened `name` for reading.
+long opens_of(const FakeFileSystem& system, const std::string& name) {
+  return std::count(system.calls.begin(), system.calls.end(), "open_input " + name);
+}
+
+TEST(Run, FilesOfAnotherKindAreRefusedBeforeAnythingIsWritten) {
+  const std::string mpcLine =
+      "00433         A1893 10 29.4132  06 08 59.32 +53 39 04.2                 HA053802\r\n";
+  struct Row {
+    std::string content;
+    const char* kind;
+  };
+  const Row rows[] = {
+      {"permID |mode|stn |obsTime\r\n  433|CCD|J95 |2023-07-06T00:17:43.77Z\r\n", "an ADES file"},
+      {"#version=2017\r\n", "an ADES file"},
+      {"\r\n {\"count\":\"6\"}", "a JSON file"},
+      {"COD 802\r\nOBS A. Observer\r\nMEA B. Measurer\r\nACK batch 1\r\n" + mpcLine,
+       "an MPC 80-column file"},
+      {"****\r\nh\r\nh\r\nh\r\nh\r\nh\r\n2018 Oct 15\r\n$$SOE\r\n", "a JPL Horizons table"},
+      {std::string(300, '\0'), "a binary file"},
+      {"2013 Feb 14  19:30:00  174273.14 -124416.39 -656492.57  -2.346415   1.465729   "
+       "7.371598\r\n",
+       "a TrackStar file"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.kind);
+    FakeFileSystem system = installation();
+    system.files["obs.neo"] = row.content;
+    system.files["MILRESID.DAT"] = "left from before\r\n";
+    const std::map<std::string, std::string> before = system.files;
+    const ConsoleTranscript result = run_obsconvt_over(system, "obs.neo\nrun\nyt");
+    EXPECT_EQ(255, result.status);
+    EXPECT_NE(std::string::npos, result.out.find("Bad file mode in module OBSCONVT at address "));
+    EXPECT_EQ(error_line(std::string("obsconvt: 'obs.neo' is ") + row.kind +
+                         ", not an observation export"),
+              result.err);
+    EXPECT_TRUE(before == system.files);
+    EXPECT_EQ(1, opens_of(system, "obs.neo"));
+  }
+}
+
+// The kind is told from the bytes the conversion reads: the input is opened
+// once.
+TEST(Run, TheInputIsOpenedOnce) {
+  FakeFileSystem system = installation();
+  const ConsoleTranscript result = run_obsconvt_over(system, "obs.neo\nrun\nyt");
+  EXPECT_EQ(0, result.status);
+  EXPECT_EQ(1, opens_of(system, "obs.neo"));
+}
+
+// Every output that is the input, a table or another output of the run,
+// under any name, is refused before any output is created or emptied.
+TEST(Run, OutputThatIsAnotherFileOfTheRunIsRefusedBeforeAnythingIsWritten) {
+  struct Row {
+    const char* what;
+    const char* input;
+    const char* base;
+    std::map<std::string, std::string> links;
+    std::string detail;
+  };
+  const Row rows[] = {
+      {"the input as the .TP2 file",
+       "x.TP2",
+       "x",
+       {},
+       "cannot create 'x.TP2': it is the same file as the input 'x.TP2'"},
+      {"the input as the .POS file",
+       "y.POS",
+       "y",
+       {},
+       "cannot create 'y.POS': it is the same file as the input 'y.POS'"},
+      {"the .POS file a link to the input",
+       "in.neo",
+       "out",
+       {{"out.POS", "in.neo"}},
+       "cannot create 'out.POS': it is the same file as the input 'in.neo'"},
+      {"the .TP2 file a link to the input",
+       "in2.neo",
+       "h",
+       {{"h.TP2", "in2.neo"}},
+       "cannot create 'h.TP2': it is the same file as the input 'in2.neo'"},
+      {"the .TMP file a link to the residual listing",
+       "obs.neo",
+       "t",
+       {{"t.TMP", "MILRESID.DAT"}},
+       "cannot create 'MILRESID.DAT': it is the same file as the output 't.TMP'"},
+      {"the .TMP file a link to a table",
+       "in.neo",
+       "q",
+       {{"q.TMP", native("../CFG/LEAPSECS.DAT")}},
+       "cannot create 'q.TMP': it is the same file as the input '" + native("../CFG/LEAPSECS.DAT") +
+           "'"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    FakeFileSystem system = installation();
+    system.files[row.input] = HEADER;
+    system.files["MILRESID.DAT"] = "left from before\r\n";
+    system.links = row.links;
+    const std::map<std::string, std::string> before = system.files;
+    const ConsoleTranscript result =
+        run_obsconvt_over(system, std::string(row.input) + "\n" + row.base + "\nyt");
+    EXPECT_EQ(255, result.status);
+    EXPECT_NE(std::string::npos,
+              result.out.find("Path/File access error in module OBSCONVT at address "));
+    EXPECT_EQ(error_line("obsconvt: " + row.detail), result.err);
+    EXPECT_TRUE(before == system.files);
+  }
+}
+
+// Small batches, halves and blocks hand short files to the second thread:
+// the files are those of the program's own sizes, line for line.
+TEST(Run, SmallParallelSizesGiveTheSameFiles) {
+  std::string observations = HEADER;
+  for (int day = 28; day >= 1; --day) {
+    const std::string date = (day < 10 ? "0" : "") + std::to_string(day);
+    observations += " 433       O A   1893 10 " + date +
+                    ".4132        1.000E-04 06 08 59.320  8.890E-02    5.000 F    0.000   -0.346 "
+                    "+53 39 04.20  1.000E-01    5.000 F    0.000    1.002                     "
+                    "802      0.21 " +
+                    (day % 3 ? "1" : "0") + " 0\r\n";
+  }
+  const auto run = [&](const ParallelSizes& sizes) {
+    FakeFileSystem system = installation();
+    system.files["obs.neo"] = observations;
+    const ConsoleTranscript result = run_with_answers("obs.neo\nrun\nyt", [&] {
+      return run_program(
+          "OBSCONVT", [&](Channels& files) { return run_obsconvt(files, CommandLine{}, sizes); },
+          system);
+    });
+    EXPECT_EQ(0, result.status);
+    return system.files;
+  };
+  const std::map<std::string, std::string> want = run(ParallelSizes{});
+  EXPECT_EQ(28 + 4, std::count(want.at("run.POS").begin(), want.at("run.POS").end(), '\n'));
+  for (const ParallelSizes& sizes :
+       {ParallelSizes{1, 1, 1}, ParallelSizes{3, 2, 100}, ParallelSizes{7, 5, 64}}) {
+    SCOPED_TRACE(testing::Message()
+                 << sizes.writerBatch << " " << sizes.sortHalf << " " << sizes.sortBlock);
+    EXPECT_TRUE(want == run(sizes));
+  }
 }
 
 // The lines of the console, each with the console's line end.

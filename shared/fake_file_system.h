@@ -22,7 +22,8 @@ class FakeFileSystem : public FileSystem {
   /// Name, exactly as the program gives it, to bytes. A name with a "/"
   /// lies in a directory that exists while some file lies in it.
   std::map<std::string, std::string> files;
-  /// Another name of a file of `files` (a link, or another spelling).
+  /// Another name of a file of `files` (a link, or another spelling), or of
+  /// a name that opening it for writing makes (a dangling link).
   std::map<std::string, std::string> links;
   std::string currentDir = "/work";
   std::map<std::string, std::string> environment;
@@ -80,6 +81,10 @@ class FakeFileSystem : public FileSystem {
     files.erase(file);
     links.erase(name);
   }
+
+  /// The stored file the name reaches, whether it exists or is made when
+  /// opened for writing.
+  platform::FileId identity(const std::string& name) override { return id_of(target(name)); }
 
   std::string find_file(const std::string& fileSpec) override {
     const std::size_t cut = fileSpec.find_last_of('/');
@@ -193,7 +198,7 @@ class FakeFileSystem : public FileSystem {
 
   platform::FileId id_of(const std::string& stored) {
     const auto found = ids_.emplace(stored, ids_.size() + 1).first;
-    return {true, 1, found->second};
+    return {true, 1, found->second, {}};
   }
 
   void fail_if_asked(const std::string& name, std::string_view verb, CodePlace where) const {

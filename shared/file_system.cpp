@@ -47,6 +47,7 @@ class SystemFileSystem : public FileSystem {
   void delete_file(const std::string& name, CodePlace where) override {
     platform::delete_file(name, where);
   }
+  platform::FileId identity(const std::string& name) override { return platform::name_id(name); }
 
   std::string find_file(const std::string& fileSpec) override {
     return platform::find_file(fileSpec);

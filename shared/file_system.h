@@ -53,6 +53,9 @@ class FileSystem {
   /// Deletes exactly the named file (wildcard characters are ordinary ones).
   /// Throws 53 when there is none, 75 when it may not be deleted.
   virtual void delete_file(const std::string& name, CodePlace where) = 0;
+  /// The identity of the file that opening `name` for writing would reach,
+  /// found without opening or making anything (platform::name_id).
+  virtual platform::FileId identity(const std::string& name) = 0;
 
   // ---- Lookups; none of them fails ----
 

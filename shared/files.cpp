@@ -8,6 +8,17 @@ namespace {
 
 constexpr std::string_view FILE_LINE_END = "\r\n";
 
+// The refusal of the output `name`, which is the same file as the run's
+// input or output `otherName`.
+[[noreturn]] void refuse_output(const std::string& name, bool otherWritten,
+                                const std::string& otherName, CodePlace where) {
+  throw RunError(PATH_FILE_ACCESS,
+                 file_failure("create", name,
+                              std::string("it is the same file as the ") +
+                                  (otherWritten ? "output '" : "input '") + otherName + "'"),
+                 where);
+}
+
 // An output file's bytes, passed on to the file in blocks. The first bytes
 // go at once, so that a file that can take nothing at all (a full disk, a
 // device such as /dev/full) fails at the statement that first writes to it.
@@ -61,12 +72,6 @@ class FileSink : public ByteSink {
 
 }  // namespace
 
-struct Channels::Input {
-  std::unique_ptr<InputFile> file;
-  platform::FileId id;
-  std::string name;
-};
-
 struct Channels::Output {
   explicit Output(std::unique_ptr<WritableFile> file)
       : sink(std::move(file)), channel(OutputChannel::for_file(sink, FILE_LINE_END)) {}
@@ -94,8 +99,9 @@ void Channels::claim(int channel, CodePlace where) const {
 InputFile& Channels::open_input(int channel, const std::string& name, CodePlace where) {
   claim(channel, where);
   OpenedInput opened = system_.open_input(name, where);
-  inputs_[channel].reset(new Input{std::move(opened.file), opened.id, name});
-  return *inputs_[channel]->file;
+  runFiles_.push_back(RunFile{opened.id, name, false});
+  inputs_[channel] = std::move(opened.file);
+  return *inputs_[channel];
 }
 
 InputFile& Channels::open_input(int channel, const std::string& name,
@@ -111,23 +117,48 @@ InputFile& Channels::open_input(int channel, const std::string& name,
   }
 }
 
+const Channels::RunFile* Channels::run_file(const platform::FileId& id) const {
+  for (const RunFile& file : runFiles_) {
+    if (platform::same_file(file.id, id)) return &file;
+  }
+  return nullptr;
+}
+
 OutputChannel& Channels::open_output(int channel, const std::string& name, CodePlace where) {
   claim(channel, where);
   std::unique_ptr<WritableFile> file = system_.open_output(name, where);
   // Compared by identity, not by name: a link, another spelling of the path
   // or another case of the name all reach the same file.
   const platform::FileId id = file->id();
-  for (const std::unique_ptr<Input>& input : inputs_) {
-    if (input && platform::same_file(input->id, id)) {
-      throw RunError(
-          PATH_FILE_ACCESS,
-          file_failure("create", name, "it is the same file as the input '" + input->name + "'"),
-          where);
-    }
-  }
+  if (const RunFile* other = run_file(id)) refuse_output(name, other->written, other->name, where);
+  runFiles_.push_back(RunFile{id, name, true});
   file->empty(where);
   outputs_[channel] = std::make_unique<Output>(std::move(file));
   return outputs_[channel]->channel;
+}
+
+void Channels::close(int channel, CodePlace where) {
+  if (channel < 1 || channel > COUNT) throw RunError(BAD_FILE_NUMBER, where);
+  inputs_[channel].reset();
+  if (outputs_[channel]) {
+    const std::unique_ptr<Output> output = std::move(outputs_[channel]);
+    output->sink.close(where);
+  }
+}
+
+void Channels::check_outputs(const std::vector<std::string>& names, CodePlace where) {
+  std::vector<platform::FileId> ids;
+  for (const std::string& name : names) {
+    ids.push_back(system_.identity(name));
+    if (const RunFile* other = run_file(ids.back())) {
+      refuse_output(name, other->written, other->name, where);
+    }
+    for (std::size_t before = 0; before + 1 < ids.size(); ++before) {
+      if (platform::same_file(ids[before], ids.back())) {
+        refuse_output(name, true, names[before], where);
+      }
+    }
+  }
 }
 
 void Channels::close_all(CodePlace where) {

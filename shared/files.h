@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "file_system.h"
 #include "input_file.h"
@@ -15,6 +16,10 @@
 /// its destructor on the way out of a failed run (what was written stays).
 /// A reference that open_input or open_output returns stays valid until the
 /// channel is closed: an open channel is never opened again.
+///
+/// It keeps the identity of every file the run opens, open or closed, for the
+/// whole run: no output may be one of them, so that no run overwrites its
+/// own input, a table it read or another file it wrote.
 ///
 /// Each operation takes the place of the step that calls it, which a failure
 /// reports as its address, and a failure's detail line names the file.
@@ -36,10 +41,20 @@ class Channels {
   InputFile& open_input(int channel, const std::string& name, std::string_view notFoundDetail,
                         CodePlace where = CodePlace::here());
   /// Creates or empties a file for writing on `channel`; its line end is CR
-  /// LF. A file that is one of the open inputs, under whatever name, is left
-  /// as it is and refused with 75. Throws 52, 55, 76, 75, 67 or 61.
+  /// LF. A file that is one of the files the run has opened, under whatever
+  /// name (another spelling, a symbolic or hard link), is left as it is and
+  /// refused with 75. Throws 52, 55, 76, 75, 67 or 61.
   OutputChannel& open_output(int channel, const std::string& name,
                              CodePlace where = CodePlace::here());
+  /// Closes the file open on `channel`, if any; written data reaches the file
+  /// system. Throws 52 for a channel outside 1 to 3, and 61 when the system
+  /// reports lost data (a full disk).
+  void close(int channel, CodePlace where = CodePlace::here());
+  /// Refuses with 75 the outputs that the run is to write, `names` in the
+  /// order it opens them, before any of them is created or emptied: a name
+  /// that reaches one of the files the run has opened, or the same file as a
+  /// name before it in `names`. Opens nothing.
+  void check_outputs(const std::vector<std::string>& names, CodePlace where = CodePlace::here());
   /// Closes every open file; written data reaches the file system. Every file
   /// is closed even when one fails; then the first failure is thrown (61 for
   /// a full disk).
@@ -54,13 +69,20 @@ class Channels {
   FileSystem& system() { return system_; }
 
  private:
-  struct Input;
   struct Output;
+  // A file the run has opened: for reading, or for writing.
+  struct RunFile {
+    platform::FileId id;
+    std::string name;
+    bool written;
+  };
   void claim(int channel, CodePlace where) const;
+  const RunFile* run_file(const platform::FileId& id) const;
 
   FileSystem& system_;
-  std::unique_ptr<Input> inputs_[COUNT + 1];
+  std::unique_ptr<InputFile> inputs_[COUNT + 1];
   std::unique_ptr<Output> outputs_[COUNT + 1];
+  std::vector<RunFile> runFiles_;
 };
 
 /// The value of the environment variable named exactly `name`, or the empty

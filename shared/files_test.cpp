@@ -4,13 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "fake_file_system.h"
 #include "run_error.h"
@@ -133,22 +137,182 @@ TEST(Channels, OutputThatIsAnOpenInputIsRefusedByIdentity) {
   }
 }
 
-TEST(Channels, OutputThatIsNoOpenInputIsEmptied) {
+TEST(Channels, OutputThatIsNoFileOfTheRunIsEmptied) {
   FakeFileSystem system;
   system.files["in.txt"] = "input\r\n";
   system.files["out.POS"] = "old bytes\r\n";
+  {
+    Channels files(system);
+    files.open_input(1, "in.txt");
+    files.open_output(2, "out.POS").write_text("new", Ending::END_LINE);
+    files.close_all();
+    EXPECT_EQ("new\r\n", system.files["out.POS"]);
+  }
+  // Another run may write the first run's input.
   Channels files(system);
-  files.open_input(1, "in.txt");
-  files.open_output(2, "out.POS").write_text("new", Ending::END_LINE);
-  files.close_all();
-  EXPECT_EQ("new\r\n", system.files["out.POS"]);
-
-  // Once the input is closed, its file may be written.
-  files.open_input(1, "in.txt");
-  files.close_all();
   files.open_output(2, "in.txt").write_text("replaced", Ending::END_LINE);
   files.close_all();
   EXPECT_EQ("replaced\r\n", system.files["in.txt"]);
+}
+
+// The steps of a run: "<" opens a file for reading and ">" one for writing
+// (on channel 1 and 2), "|" closes all; the last step is the refused output.
+struct RunFileRow {
+  const char* what;
+  std::vector<std::string> steps;
+  std::map<std::string, std::string> links;  // name to target
+  std::string detail;
+  bool hardLinks = false;  // on a real file system, symbolic ones otherwise
+  // Where Windows itself refuses the second open of a file open for writing.
+  const char* windowsReason = nullptr;
+};
+
+const std::vector<RunFileRow>& run_file_rows() {
+  static const std::vector<RunFileRow> ROWS = {
+      {"the input, closed, by its name",
+       {"<x.TP2", "|", ">x.TMP", "|", ">x.TP2"},
+       {},
+       "cannot create 'x.TP2': it is the same file as the input 'x.TP2'"},
+      {"the input, by a symbolic link",
+       {"<in.neo", "|", ">out.POS"},
+       {{"out.POS", "in.neo"}},
+       "cannot create 'out.POS': it is the same file as the input 'in.neo'"},
+      {"the input, by a hard link",
+       {"<in2.neo", "|", ">h.TP2"},
+       {{"h.TP2", "in2.neo"}},
+       "cannot create 'h.TP2': it is the same file as the input 'in2.neo'",
+       true},
+      {"a table read before",
+       {"<CFG/LEAPSECS.DAT", "|", "<in.neo", ">q.TMP"},
+       {{"q.TMP", "CFG/LEAPSECS.DAT"}},
+       "cannot create 'q.TMP': it is the same file as the input 'CFG/LEAPSECS.DAT'"},
+      {"an open output",
+       {"<in.neo", ">t.TMP", ">MILRESID.DAT"},
+       {{"t.TMP", "MILRESID.DAT"}},
+       "cannot create 'MILRESID.DAT': it is the same file as the output 't.TMP'",
+       false,
+       "in use by another program"},
+      {"a closed output",
+       {">t.TMP", "|", ">t.POS"},
+       {{"t.POS", "t.TMP"}},
+       "cannot create 't.POS': it is the same file as the output 't.TMP'"},
+  };
+  return ROWS;
+}
+
+// The files a run's steps start from: every file a step reads or links to.
+void put_run_files(FakeFileSystem& system, const RunFileRow& row) {
+  for (const std::string& step : row.steps) {
+    if (step[0] == '<') system.files[step.substr(1)] = "bytes of " + step.substr(1) + "\r\n";
+  }
+  for (const auto& [link, target] : row.links) {
+    system.links[link] = target;
+    if (!system.files.count(target)) system.files[target] = "bytes of " + target + "\r\n";
+  }
+}
+
+// Runs all steps but the last, then `beforeLast`, and returns the failure of
+// the last step.
+std::optional<RunError> last_step_failure(
+    Channels& files, const std::vector<std::string>& steps,
+    const std::function<void()>& beforeLast = [] {}) {
+  int channel = 1;
+  for (std::size_t i = 0; i + 1 < steps.size(); ++i) {
+    const std::string& step = steps[i];
+    if (step == "|") {
+      files.close_all();
+      channel = 1;
+    } else if (step[0] == '<') {
+      files.open_input(channel++, step.substr(1));
+    } else {
+      files.open_output(channel++, step.substr(1)).write_text("written", Ending::END_LINE);
+    }
+  }
+  beforeLast();
+  return failure_of([&] { files.open_output(3, steps.back().substr(1)); });
+}
+
+// No output may be a file that the run has opened, open or closed, under any
+// name; it is left as it is.
+TEST(Channels, OutputThatIsAFileOfTheRunIsRefused) {
+  for (const RunFileRow& row : run_file_rows()) {
+    SCOPED_TRACE(row.what);
+    FakeFileSystem system;
+    put_run_files(system, row);
+    Channels files(system);
+    const std::optional<RunError> failure = last_step_failure(files, row.steps);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(PATH_FILE_ACCESS, failure->number());
+    EXPECT_EQ(row.detail, failure->detail());
+    EXPECT_EQ(system.calls.end(), std::find(system.calls.begin(), system.calls.end(),
+                                            "empty " + row.steps.back().substr(1)));
+  }
+}
+
+// The outputs a run is to write, checked before any of them is made.
+TEST(Channels, CheckOutputsRefusesBeforeAnythingIsMade) {
+  struct Row {
+    const char* what;
+    const char* input;
+    std::vector<std::string> outputs;
+    std::map<std::string, std::string> links;
+    std::string detail;  // empty: none refused
+  };
+  const std::vector<std::string> outputs = {"x.TMP", "MILRESID.DAT", "x.TP2", "x.POS"};
+  const Row rows[] = {
+      {"the input as the .TP2 file",
+       "x.TP2",
+       outputs,
+       {},
+       "cannot create 'x.TP2': it is the same file as the input 'x.TP2'"},
+      {"the input as the .POS file",
+       "x.POS",
+       outputs,
+       {},
+       "cannot create 'x.POS': it is the same file as the input 'x.POS'"},
+      {"a link to the input",
+       "in.neo",
+       outputs,
+       {{"x.POS", "in.neo"}},
+       "cannot create 'x.POS': it is the same file as the input 'in.neo'"},
+      {"a link to a later output",
+       "in.neo",
+       outputs,
+       {{"x.TMP", "MILRESID.DAT"}},
+       "cannot create 'MILRESID.DAT': it is the same file as the output 'x.TMP'"},
+      {"a link to an output made later, not made yet",
+       "in.neo",
+       outputs,
+       {{"x.TMP", "x.POS"}},
+       "cannot create 'x.POS': it is the same file as the output 'x.TMP'"},
+      {"a link to a table",
+       "CFG/LEAPSECS.DAT",
+       outputs,
+       {{"x.TMP", "CFG/LEAPSECS.DAT"}},
+       "cannot create 'x.TMP': it is the same file as the input 'CFG/LEAPSECS.DAT'"},
+      {"outputs of their own", "in.neo", outputs, {{"x.TP2", "elsewhere/x.TP2"}}, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    FakeFileSystem system;
+    system.files[row.input] = "input\r\n";
+    system.files["MILRESID.DAT"] = "left from before\r\n";
+    system.files["elsewhere/README"] = "";
+    system.links = row.links;
+    const std::map<std::string, std::string> before = system.files;
+    Channels files(system);
+    files.open_input(1, row.input);
+    const std::optional<RunError> failure = failure_of([&] { files.check_outputs(row.outputs); });
+    EXPECT_TRUE(before == system.files);
+    EXPECT_EQ(1u, system.calls.size());  // the input's open alone
+    if (row.detail.empty()) {
+      EXPECT_FALSE(failure);
+      continue;
+    }
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(PATH_FILE_ACCESS, failure->number());
+    EXPECT_EQ(row.detail, failure->detail());
+  }
 }
 
 TEST(Channels, AnOpenChannelIsNotOpenedAgain) {
@@ -169,6 +333,35 @@ TEST(Channels, AnOpenChannelIsNotOpenedAgain) {
     SCOPED_TRACE(channel);
     EXPECT_EQ(BAD_FILE_NUMBER, thrown_error_number([&] { files.open_input(channel, "a.txt"); }));
     EXPECT_EQ(BAD_FILE_NUMBER, thrown_error_number([&] { files.open_output(channel, "c.txt"); }));
+  }
+}
+
+TEST(Channels, OneChannelIsClosedAndOpenedAgainAlone) {
+  FakeFileSystem system;
+  system.files["table.DAT"] = "table\r\n";
+  system.files["in.txt"] = "input\r\n";
+  Channels files(system);
+  InputFile& input = files.open_input(1, "in.txt");
+  files.open_input(2, "table.DAT");
+  files.close(2);
+  files.close(2);  // nothing open there: nothing to do
+  // The channel is free again; the file on channel 1 stays open and is still
+  // an input that no output may be.
+  files.open_output(2, "out.POS").write_text("first", Ending::CONTINUE);
+  EXPECT_EQ(PATH_FILE_ACCESS, thrown_error_number([&] { files.open_output(3, "in.txt"); }));
+  files.close(2);
+  EXPECT_EQ("first", system.files["out.POS"]);
+  EXPECT_EQ(0, system.openOutputs);
+  std::string line;
+  input.read_line(line);
+  EXPECT_EQ("input", line);
+
+  system.failingCloses = {"late.POS"};
+  files.open_output(3, "late.POS");
+  EXPECT_EQ(DISK_FULL, thrown_error_number([&] { files.close(3); }));
+  EXPECT_EQ(0, system.openOutputs);
+  for (const int channel : {0, 4}) {
+    EXPECT_EQ(BAD_FILE_NUMBER, thrown_error_number([&] { files.close(channel); }));
   }
 }
 
@@ -319,6 +512,132 @@ TEST_F(SystemChannelsTest, OutputThatIsTheOpenInputIsRefused) {
   files.open_output(2, input).write_text("new", Ending::END_LINE);
   files.close_all();
   EXPECT_EQ("new\r\n", read_file(input));
+}
+
+// `detail` with each name between quotes taken as a name in `dir`.
+std::string with_names_in(const std::string& detail,
+                          const std::function<std::string(const std::string&)>& in_dir) {
+  std::string text;
+  for (std::size_t at = 0;;) {
+    const std::size_t open = detail.find('\'', at);
+    if (open == std::string::npos) return text + detail.substr(at);
+    const std::size_t close = detail.find('\'', open + 1);
+    text += detail.substr(at, open + 1 - at) + in_dir(detail.substr(open + 1, close - open - 1));
+    at = close;
+    text += '\'';
+    ++at;
+  }
+}
+
+// The files and links a row starts from, on the system's file system: on
+// Windows, where a symbolic link takes a privilege, hard links only.
+void make_run_files(const RunFileRow& row,
+                    const std::function<std::string(const std::string&)>& in_dir) {
+  FakeFileSystem plan;
+  put_run_files(plan, row);
+  for (const auto& [name, bytes] : plan.files) {
+    fs::create_directories(fs::path(in_dir(name)).parent_path());
+    std::ofstream(in_dir(name), std::ios::binary) << bytes;
+  }
+  for (const auto& [link, target] : row.links) {
+#ifdef _WIN32
+    fs::create_hard_link(in_dir(target), in_dir(link));
+#else
+    if (row.hardLinks) {
+      fs::create_hard_link(in_dir(target), in_dir(link));
+    } else {
+      fs::create_symlink(in_dir(target), in_dir(link));
+    }
+#endif
+  }
+}
+
+TEST_F(SystemChannelsTest, OutputThatIsAFileOfTheRunIsRefused) {
+  int number = 0;
+  for (const RunFileRow& row : run_file_rows()) {
+    SCOPED_TRACE(row.what);
+    const std::string run = "run" + std::to_string(++number);
+    const auto named = [&](const std::string& name) { return in_dir(fs::path(run) / name); };
+    make_run_files(row, named);
+    const std::string refused = named(row.steps.back().substr(1));
+    std::string before;
+    std::vector<std::string> steps;
+    for (const std::string& step : row.steps) {
+      steps.push_back(step == "|" ? step : step.substr(0, 1) + named(step.substr(1)));
+    }
+    Channels files(*system);
+    const std::optional<RunError> failure =
+        last_step_failure(files, steps, [&] { before = read_file(refused); });
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(PATH_FILE_ACCESS, failure->number());
+    std::string detail = with_names_in(row.detail, named);
+#ifdef _WIN32
+    if (row.windowsReason) detail = "cannot create '" + refused + "': " + row.windowsReason;
+#endif
+    EXPECT_EQ(detail, failure->detail());
+    EXPECT_EQ(before, read_file(refused));  // not emptied
+  }
+}
+
+TEST_F(SystemChannelsTest, CheckOutputsRefusesBeforeAnythingIsMade) {
+  struct Row {
+    const char* what;
+    std::map<std::string, std::string> links;  // symbolic on POSIX, hard on Windows
+    std::string refused;                       // empty: none
+    std::string other;
+    bool dangling = false;  // a symbolic link to a file not made yet: POSIX only
+  };
+  const Row rows[] = {
+      {"the input as an output", {}, "in.neo", "in.neo"},
+      {"a link to the input", {{"x.POS", "in.neo"}}, "x.POS", "in.neo"},
+      {"a link to a later output", {{"x.TMP", "MILRESID.DAT"}}, "MILRESID.DAT", "x.TMP"},
+      {"a link to a later output not made yet", {{"x.TMP", "x.POS"}}, "x.POS", "x.TMP", true},
+      {"outputs of their own", {}, "", ""},
+  };
+  int number = 0;
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+#ifdef _WIN32
+    if (row.dangling) continue;
+#endif
+    const fs::path run = dir / ("check" + std::to_string(++number));
+    fs::create_directory(run);
+    const auto named = [&](const std::string& name) { return (run / name).string(); };
+    std::ofstream(named("in.neo"), std::ios::binary) << "input\r\n";
+    if (!row.dangling) std::ofstream(named("MILRESID.DAT"), std::ios::binary) << "old\r\n";
+    for (const auto& [link, target] : row.links) {
+#ifdef _WIN32
+      fs::create_hard_link(named(target), named(link));
+#else
+      fs::create_symlink(target, named(link));
+#endif
+    }
+    std::vector<std::string> outputs = {named("x.TMP"), named("MILRESID.DAT"), named("x.TP2"),
+                                        named("x.POS")};
+    if (row.refused == "in.neo") outputs.push_back(named("in.neo"));
+    const auto entries = [&] {
+      std::vector<std::string> names;
+      for (const auto& entry : fs::directory_iterator(run)) names.push_back(entry.path().string());
+      std::sort(names.begin(), names.end());
+      return names;
+    };
+    const std::vector<std::string> before = entries();
+    Channels files(*system);
+    files.open_input(1, named("in.neo"));
+    const std::optional<RunError> failure = failure_of([&] { files.check_outputs(outputs); });
+    EXPECT_EQ(before, entries());  // nothing made
+    EXPECT_EQ("input\r\n", read_file(named("in.neo")));
+    if (row.refused.empty()) {
+      EXPECT_FALSE(failure);
+      continue;
+    }
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(PATH_FILE_ACCESS, failure->number());
+    const bool input = row.other == "in.neo";
+    EXPECT_EQ("cannot create '" + named(row.refused) + "': it is the same file as the " +
+                  (input ? "input '" : "output '") + named(row.other) + "'",
+              failure->detail());
+  }
 }
 
 TEST_F(SystemChannelsTest, DetailNamesTheFileAndTheReason) {

@@ -62,6 +62,29 @@ int InputFile::peek() {
 
 bool InputFile::at_end() { return peek() == END; }
 
+std::string_view InputFile::look_ahead(std::size_t size) {
+  if (file_ != platform::NO_FILE && !ended_ && buffer_.size() - position_ < size) {
+    // The bytes not read yet move to the front, the file's next ones after
+    // them; a pipe may give fewer than asked for at each read.
+    buffer_.erase(0, position_);
+    position_ = 0;
+    while (buffer_.size() < size) {
+      const std::size_t had = buffer_.size();
+      buffer_.resize(size);
+      const std::size_t got = platform::read_bytes(file_, buffer_.data() + had, size - had);
+      buffer_.resize(had + got);
+      if (got == 0) {
+        ended_ = true;
+        break;
+      }
+    }
+    for (std::size_t& next : nextRunEnd_) next = NOT_LOOKED;
+  }
+  const std::string_view ahead(buffer_.data() + position_,
+                               std::min(size, buffer_.size() - position_));
+  return ahead.substr(0, ahead.find(END_OF_TEXT));
+}
+
 void InputFile::require_more(CodePlace where) {
   if (at_end()) throw RunError(INPUT_PAST_END, where);
 }

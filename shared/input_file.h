@@ -24,6 +24,12 @@ class InputFile {
 
   /// True when the next byte would be the end. Reads nothing away.
   bool at_end();
+  /// The next bytes of the file as they stand, at most `size` of them, fewer
+  /// where the file ends or a 0x1A comes first, without reading them away:
+  /// the lines and fields read next are made of them. Reads from the file
+  /// (a pipe's bytes as they come) until `size` bytes are in or it ends, so
+  /// that a pipe shows what a regular file shows. Valid until the next read.
+  std::string_view look_ahead(std::size_t size);
   /// One line into `line`: bytes up to a CR (dropped, with an LF after it), a
   /// lone LF (dropped) or the end. Bytes 0x00 are dropped. Throws RunError 62
   /// at the end of the file, reported at `where`.

@@ -7,7 +7,18 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 #include "run_error.h"
 #include "text.h"
@@ -226,6 +237,97 @@ TEST(AtEnd, TrueAfterTheLastLineEnd) {
   InputFile withCarriageReturn(std::string("A\r"));
   withCarriageReturn.read_line(line);
   EXPECT_TRUE(withCarriageReturn.at_end());
+}
+
+TEST(LookAhead, ShowsTheBytesThatAreReadNext) {
+  struct Row {
+    const char* what;
+    std::string content;
+    std::size_t size;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {"fewer than asked", "AB\r\nCD", 100, "AB\r\nCD"},
+      {"as many as asked", "AB\r\nCD\r\n", 3, "AB\r"},
+      {"up to a 0x1A", "AB\r\n" + CTRL_Z + "CD\r\n", 100, "AB\r\n"},
+      {"bytes 0x00 as they stand", std::string("A\0B\r\n", 5), 100, std::string("A\0B\r\n", 5)},
+      {"empty file", "", 100, ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    InputFile file(row.content);
+    EXPECT_EQ(row.expected, file.look_ahead(row.size));
+    EXPECT_EQ(row.expected, file.look_ahead(row.size));  // looked at, not read away
+    EXPECT_EQ(lines_of(row.content), all_lines(file));
+  }
+  // After a line, the bytes after it.
+  InputFile file(std::string("AB\r\nCD\r\nEF"));
+  file.read_line_view();
+  EXPECT_EQ("CD\r\nE", file.look_ahead(5));
+  EXPECT_EQ(Lines({"CD", "EF"}), all_lines(file));
+}
+
+// What a pipe and a regular file hold is shown and read alike: the look
+// ahead gathers the bytes a pipe gives in pieces, and every line after it
+// is read as from memory, lines across the bytes looked at included.
+TEST(LookAhead, PipeAndFileShowAndReadTheSameBytes) {
+  std::string content;
+  for (int i = 0; i < 9000; ++i) content += "line " + std::to_string(i) + (i % 5 ? "\r\n" : "\n");
+  const Lines expected = lines_of(content);
+  constexpr std::size_t HEAD = 64 * 1024;
+  ASSERT_GT(content.size(), HEAD + 1000);
+
+  const auto stamp = std::chrono::steady_clock::now().time_since_epoch().count();
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("look_ahead_test_" + std::to_string(stamp));
+  std::filesystem::create_directory(dir);
+  const std::string name = (dir / "LINES.TXT").string();
+  std::ofstream(name, std::ios::binary) << content;
+  {
+    SCOPED_TRACE("regular file");
+    InputFile file(platform::open_for_reading(name));
+    EXPECT_TRUE(content.substr(0, HEAD) == file.look_ahead(HEAD));
+    EXPECT_TRUE(expected == all_lines(file));
+  }
+  std::filesystem::remove_all(dir);
+
+  // A pipe fed in small pieces by a thread of its own.
+  platform::FileHandle readEnd = platform::NO_FILE;
+#ifdef _WIN32
+  HANDLE reading = nullptr;
+  HANDLE writing = nullptr;
+  ASSERT_TRUE(CreatePipe(&reading, &writing, nullptr, 4096));
+  readEnd = reinterpret_cast<platform::FileHandle>(reading);
+  const auto write_piece = [writing](const char* bytes, std::size_t size) {
+    DWORD done = 0;
+    return WriteFile(writing, bytes, static_cast<DWORD>(size), &done, nullptr) && done == size;
+  };
+  const auto close_writing = [writing] { CloseHandle(writing); };
+#else
+  int ends[2];
+  ASSERT_EQ(0, pipe(ends));
+  readEnd = ends[0];
+  const int writing = ends[1];
+  const auto write_piece = [writing](const char* bytes, std::size_t size) {
+    return write(writing, bytes, size) == static_cast<ssize_t>(size);
+  };
+  const auto close_writing = [writing] { close(writing); };
+#endif
+  std::thread feeder([&] {
+    constexpr std::size_t PIECE = 1000;
+    for (std::size_t at = 0; at < content.size(); at += PIECE) {
+      if (!write_piece(content.data() + at, std::min(PIECE, content.size() - at))) break;
+      if (at < HEAD) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    close_writing();
+  });
+  {
+    SCOPED_TRACE("pipe");
+    InputFile file(readEnd);
+    EXPECT_TRUE(content.substr(0, HEAD) == file.look_ahead(HEAD));
+    EXPECT_TRUE(expected == all_lines(file));
+  }
+  feeder.join();
 }
 
 TEST(ReadTextField, Table) {

@@ -33,14 +33,18 @@ constexpr FileHandle NO_FILE = -1;
 
 /// The identity of a file: device and inode on POSIX, volume serial number
 /// and file index on Windows. Two names of one file (a link) give the same.
+/// Only a regular file has one: a device or a pipe holds no bytes to lose.
+/// A file not made yet is known by the directory it would be made in (its
+/// device and index) and its name there.
 struct FileId {
-  bool known = false;  // false when the system cannot tell (a device, say)
+  bool known = false;  // false when the system cannot tell, or for a device
   std::uint64_t device = 0;
   std::uint64_t index = 0;
+  std::string entry;  // the name in the directory of a file not made yet
 };
 /// True when both identities are known and name the same file.
 inline bool same_file(const FileId& a, const FileId& b) {
-  return a.known && b.known && a.device == b.device && a.index == b.index;
+  return a.known && b.known && a.device == b.device && a.index == b.index && a.entry == b.entry;
 }
 
 /// Opens an existing file for reading. Throws 53 (no such file), 76 (no such
@@ -54,6 +58,12 @@ FileHandle open_for_writing(const std::string& name, CodePlace where = CodePlace
 void empty_file(FileHandle file, const std::string& name, CodePlace where = CodePlace::here());
 /// The identity of an open file.
 FileId file_id(FileHandle file);
+/// The identity of the file that opening `name` for writing would reach,
+/// without opening or making anything: an existing file's (through its
+/// links); for a name of no file yet, the place it would be made in, after a
+/// symbolic link that leads there, where the system has such links; unknown
+/// where the system cannot tell.
+FileId name_id(const std::string& name);
 /// Reads up to `size` bytes; returns 0 at the end of the file.
 std::size_t read_bytes(FileHandle file, char* buffer, std::size_t size,
                        CodePlace where = CodePlace::here());
@@ -105,8 +115,13 @@ void start_console_program();
 /// True when standard input, or standard output, is a terminal (a console).
 bool input_is_terminal();
 bool output_is_terminal();
-/// Writes bytes to standard output at once.
+/// Writes bytes to standard output at once. Bytes that cannot be written
+/// are dropped: nobody reads the console any more.
 void console_write(std::string_view bytes);
+/// The same for output that must arrive: a write that cannot be done throws
+/// RunError (61 for a full disk, 75 otherwise), with a detail line that says
+/// why standard output could not be written; `where` is the failing step.
+void console_write_or_fail(std::string_view bytes, CodePlace where = CodePlace::here());
 /// How a typed line ended: with Enter, which the terminal has shown as a line
 /// end; without a line end (the input ended after it); or not at all, the
 /// input having ended before it.

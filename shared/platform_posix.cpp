@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include "line_editor_posix.h"
@@ -89,6 +90,10 @@ Failure failure_of(int error, const std::string& name) {
       return {PATH_FILE_ACCESS, "in use"};
     case EIO:
       return {PATH_FILE_ACCESS, "input/output error"};
+    case EPIPE:
+      return {PATH_FILE_ACCESS, "nobody reads the pipe"};
+    case EBADF:
+      return {PATH_FILE_ACCESS, "not open"};
     default:
       return {PATH_FILE_ACCESS, nullptr};
   }
@@ -317,10 +322,56 @@ void empty_file(FileHandle file, const std::string& name, CodePlace where) {
   }
 }
 
+namespace {
+
+FileId regular_file_id(const struct stat& info) {
+  if (!S_ISREG(info.st_mode)) return {};
+  return {
+      true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), {}};
+}
+
+// The target of the symbolic link `path`, or nothing when it is no link.
+std::optional<std::string> link_target(const std::string& path) {
+  std::string target(256, '\0');
+  for (;;) {
+    const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+    if (length < 0) return std::nullopt;
+    if (static_cast<std::size_t>(length) < target.size()) {
+      target.resize(static_cast<std::size_t>(length));
+      return target;
+    }
+    target.resize(target.size() * 2);
+  }
+}
+
+}  // namespace
+
 FileId file_id(FileHandle file) {
   struct stat info;
   if (fstat(static_cast<int>(file), &info) != 0) return {};
-  return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  return regular_file_id(info);
+}
+
+FileId name_id(const std::string& name) {
+  if (name.empty() || name.find('\0') != std::string::npos) return {};
+  struct stat info;
+  if (stat(name.c_str(), &info) == 0) return regular_file_id(info);
+  if (errno != ENOENT) return {};
+  // No file yet: the place where opening it would make one, at the end of
+  // the symbolic links that lead there (as many as the system follows).
+  constexpr int MOST_LINKS = 40;
+  std::string path = name;
+  for (int link = 0; link < MOST_LINKS; ++link) {
+    const std::optional<std::string> target = link_target(path);
+    if (!target) break;
+    path = !target->empty() && (*target)[0] == '/' ? *target : parent_of(path) + "/" + *target;
+  }
+  struct stat folder;
+  if (stat(parent_of(path).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode)) return {};
+  const std::size_t cut = path.find_last_of('/');
+  return {true, static_cast<std::uint64_t>(folder.st_dev),
+          static_cast<std::uint64_t>(folder.st_ino),
+          cut == std::string::npos ? path : path.substr(cut + 1)};
 }
 
 char* allocate_large_block(std::size_t size) {
@@ -455,6 +506,21 @@ void console_write(std::string_view bytes) {
     if (done < 0) {
       if (errno == EINTR) continue;
       return;  // nobody is reading the console any more
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(done));
+  }
+}
+
+void console_write_or_fail(std::string_view bytes, CodePlace where) {
+  while (!bytes.empty()) {
+    const ssize_t done = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      const Failure failure = failure_of(errno, {});
+      throw RunError(failure.number,
+                     standard_output_failure(failure.reason ? failure.reason
+                                                            : std::strerror(errno)),
+                     where);
     }
     bytes.remove_prefix(static_cast<std::size_t>(done));
   }

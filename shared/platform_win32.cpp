@@ -4,12 +4,14 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "console_mode_win32.h"
 #include "platform.h"
 #include "run_error.h"
 
@@ -64,6 +66,11 @@ Failure failure_of(DWORD error) {
       return {PATH_FILE_ACCESS, "write-protected"};
     case ERROR_INVALID_NAME:
       return {PATH_FILE_ACCESS, "not a valid name"};
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+      return {PATH_FILE_ACCESS, "nobody reads the pipe"};
+    case ERROR_INVALID_HANDLE:
+      return {PATH_FILE_ACCESS, "not open"};
     default:
       return {PATH_FILE_ACCESS, nullptr};
   }
@@ -87,7 +94,40 @@ Failure failure_of(DWORD error) {
 
 HANDLE handle(FileHandle file) { return reinterpret_cast<HANDLE>(file); }
 
+// ---- The console's input mode, as found and as the questions set it ----
+
+// Read by the handler of Ctrl-C, which runs on a thread of its own: the console's input and
+// its mode when the program started, whether the program has set another, and whether the
+// program is ending by Ctrl-C (or the like), after which no other mode is set.
+HANDLE consoleInput = INVALID_HANDLE_VALUE;
+DWORD modeAsFound = 0;
+std::atomic<bool> changedMode{false};
+std::atomic<bool> endingByBreak{false};
+
+void give_back_mode() {
+  if (changedMode) SetConsoleMode(consoleInput, modeAsFound);
+}
+
+// Ctrl-C, Ctrl-Break, the console closed: the mode as it was found, then the system's own end
+// of the program (the next handler).
+BOOL WINAPI give_back_on_break(DWORD) {
+  endingByBreak = true;
+  give_back_mode();
+  return FALSE;
+}
+
+void set_mode(DWORD mode) {
+  if (endingByBreak) return;
+  changedMode = true;
+  SetConsoleMode(consoleInput, mode);
+  if (endingByBreak) give_back_mode();  // the handler ran meanwhile
+}
+
 // ---- Standard input: a console, or a pipe or file read byte by byte ----
+
+// At the start of a typed line, Ctrl-Z (then Enter) is the end of the input, as Ctrl-D is on
+// a POSIX terminal.
+constexpr char END_OF_TYPING = 0x1A;
 
 class Keyboard {
  public:
@@ -95,6 +135,10 @@ class Keyboard {
     DWORD mode;
     in_ = GetStdHandle(STD_INPUT_HANDLE);
     console_ = GetFileType(in_) == FILE_TYPE_CHAR && GetConsoleMode(in_, &mode);
+    if (console_) {
+      consoleInput = in_;
+      modeAsFound = mode;
+    }
   }
   bool console() const { return console_; }
   HANDLE in() const { return in_; }
@@ -107,7 +151,9 @@ class Keyboard {
       DWORD got = 0;
       if (!ReadFile(in_, bytes_.data(), static_cast<DWORD>(bytes_.size()), &got, nullptr)) got = 0;
       bytes_.resize(got);
-      if (got == 0) return -1;
+      if (console_ && lineStart_ && got > 0 && bytes_[0] == END_OF_TYPING) bytes_.clear();
+      if (bytes_.empty()) return -1;
+      lineStart_ = bytes_.back() == '\n';  // a console gives a line, or a part of a long one
     }
     return static_cast<unsigned char>(bytes_[start_++]);
   }
@@ -115,13 +161,28 @@ class Keyboard {
   void discard() {
     bytes_.clear();
     start_ = 0;
+    lineStart_ = true;
   }
 
+  // Typed lines as the console edits them, and single keys: each in the mode it needs, made
+  // from the mode as found.
+  void lines() { use(Use::LINES, line_input_mode(modeAsFound)); }
+  void keys() { use(Use::KEYS, key_input_mode(modeAsFound)); }
+
  private:
+  enum class Use { AS_FOUND, LINES, KEYS };
+  void use(Use use, DWORD mode) {
+    if (!console_ || use_ == use) return;
+    use_ = use;
+    set_mode(mode);
+  }
+
   HANDLE in_;
   bool console_;
+  Use use_ = Use::AS_FOUND;
   std::string bytes_;
   std::size_t start_ = 0;
+  bool lineStart_ = true;  // the next console read starts a typed line
 };
 
 Keyboard& keyboard() {
@@ -181,10 +242,58 @@ void empty_file(FileHandle file, const std::string& name, CodePlace where) {
 }
 
 FileId file_id(FileHandle file) {
+  // A device (NUL, CON) holds no bytes to lose.
+  if (GetFileType(handle(file)) != FILE_TYPE_DISK) return {};
   BY_HANDLE_FILE_INFORMATION info;
-  if (!GetFileInformationByHandle(handle(file), &info)) return {};
+  if (!GetFileInformationByHandle(handle(file), &info) ||
+      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+    return {};
+  }
+  return {true,
+          info.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow,
+          {}};
+}
+
+FileId name_id(const std::string& name) {
+  if (name.empty() || name.find('\0') != std::string::npos) return {};
+  // Opened for no access at all, so that nothing is kept from other programs.
+  const HANDLE file =
+      CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file != INVALID_HANDLE_VALUE) {
+    const FileId id = file_id(reinterpret_cast<FileHandle>(file));
+    CloseHandle(file);
+    return id;
+  }
+  if (GetLastError() != ERROR_FILE_NOT_FOUND) return {};
+  // No file yet: the folder it would be made in and its name there, so that
+  // two spellings of one new name (another case, "sub/../", a name the user
+  // gave for an output) are one place. The full path ends in the name the
+  // system would make (without trailing dots and blanks); names are compared
+  // in upper case, as the file system does for ASCII letters. Symbolic links
+  // take a privilege that ordinary accounts lack, and are not followed here.
+  char full[MAX_PATH];
+  char* entry = nullptr;
+  const DWORD length = GetFullPathNameA(name.c_str(), MAX_PATH, full, &entry);
+  if (length == 0 || length >= MAX_PATH || !entry || !*entry) return {};
+  std::string folder(full, static_cast<std::size_t>(entry - full));
+  if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();  // not a drive's root
+  const HANDLE place =
+      CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (place == INVALID_HANDLE_VALUE) return {};
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(place, &info) &&
+                     (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  CloseHandle(place);
+  if (!known) return {};
+  std::string upper(entry);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
   return {true, info.dwVolumeSerialNumber,
-          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow};
+          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow, upper};
 }
 
 char* allocate_large_block(std::size_t size) {
@@ -274,8 +383,23 @@ std::string environment_value(const std::string& name) {
   return value;
 }
 
+std::uint32_t line_input_mode(std::uint32_t foundMode) {
+  return (foundMode | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT) &
+         ~static_cast<std::uint32_t>(ENABLE_VIRTUAL_TERMINAL_INPUT);
+}
+
+std::uint32_t key_input_mode(std::uint32_t foundMode) {
+  return (foundMode | ENABLE_PROCESSED_INPUT) &
+         ~static_cast<std::uint32_t>(ENABLE_VIRTUAL_TERMINAL_INPUT);
+}
+
 void start_console_program() {
-  // Writes fail by their result here; a console keeps its own state.
+  // Writes fail by their result here. On a console the input mode as found is given back on
+  // every way out: at the end of main (a normal end or a run-time error report), and on
+  // Ctrl-C, which ends the program without the functions registered with atexit.
+  if (!keyboard().console()) return;
+  std::atexit(give_back_mode);
+  SetConsoleCtrlHandler(give_back_on_break, TRUE);
 }
 
 bool input_is_terminal() { return keyboard().console(); }
@@ -298,12 +422,31 @@ void console_write(std::string_view bytes) {
   }
 }
 
+void console_write_or_fail(std::string_view bytes, CodePlace where) {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  while (!bytes.empty()) {
+    DWORD done = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 30));
+    const BOOL written = WriteFile(out, bytes.data(), chunk, &done, nullptr);
+    if (written && done > 0) {
+      bytes.remove_prefix(done);
+      continue;
+    }
+    // A write that takes nothing is a full disk; a program started without a
+    // console has no standard output at all.
+    DWORD error = written ? ERROR_DISK_FULL : GetLastError();
+    if (out == nullptr || out == INVALID_HANDLE_VALUE) error = ERROR_INVALID_HANDLE;
+    const Failure failure = failure_of(error);
+    const std::string reason =
+        failure.reason ? failure.reason : "system error " + std::to_string(error);
+    throw RunError(failure.number, standard_output_failure(reason), where);
+  }
+}
+
 std::optional<LineState> console_start_line(std::string&, std::string_view, std::size_t) {
   Keyboard& in = keyboard();
-  if (in.console() && !in.buffered()) {
-    // The console edits and echoes the line; it arrives with CR LF.
-    SetConsoleMode(in.in(), ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT);
-  }
+  // The console edits and echoes the line; it arrives with CR LF.
+  if (!in.buffered()) in.lines();
   return std::nullopt;
 }
 
@@ -317,6 +460,7 @@ KeyState console_read_key(std::string& key) {
     key.assign(1, static_cast<char>(c));
     return KeyState::KEY;
   }
+  in.keys();
   for (;;) {
     DWORD waiting = 0;
     if (!GetNumberOfConsoleInputEvents(in.in(), &waiting) || waiting == 0) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <variant>
 #include <vector>
@@ -227,36 +228,40 @@ TEST(Run, FailureAtCloseIsDiskFull) {
   }
 }
 
-TEST(Run, OutputThatIsTheInputIsRefused) {
+// Before either output is created or emptied, whatever name reaches the
+// input or the other output.
+TEST(Run, OutputThatIsTheInputOrTheOtherOutputIsRefused) {
   struct Row {
     const char* what;
     const char* answers;
     const char* input;  // the input file's name in the file system
-    const char* link;   // another name of it, or none
+    const char* link;   // another name of a file, or none
+    const char* linked;
     const char* refused;
-    const char* created;  // an output made before the refusal, or none
+    std::string detail;
   };
   const Row rows[] = {
-      {"input named like the .POS file", "x.POS\nx\n", "x.POS", nullptr, "x.POS", nullptr},
-      {"input named like the .ST file", "x.ST\nx\n", "x.ST", nullptr, "x.ST", "x.POS"},
-      {"the .ST name is a link to the input", "in.txt\ny\n", "in.txt", "y.ST", "y.ST", "y.POS"},
+      {"input named like the .POS file", "x.POS\nx\n", "x.POS", nullptr, nullptr, "x.POS",
+       "it is the same file as the input 'x.POS'"},
+      {"input named like the .ST file", "x.ST\nx\n", "x.ST", nullptr, nullptr, "x.ST",
+       "it is the same file as the input 'x.ST'"},
+      {"the .ST name is a link to the input", "in.txt\ny\n", "in.txt", "y.ST", "in.txt", "y.ST",
+       "it is the same file as the input 'in.txt'"},
+      {"the .ST name is a link to the .POS file", "in.txt\ny\n", "in.txt", "y.ST", "y.POS", "y.ST",
+       "it is the same file as the output 'y.POS'"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     FakeFileSystem system;
     system.files[row.input] = WORKED_INPUT;
-    if (row.link) system.links[row.link] = row.input;
+    if (row.link) system.links[row.link] = row.linked;
     const ConsoleTranscript result = run_stvconv_over(system, row.answers);
     EXPECT_EQ(255, result.status);
     EXPECT_NE(std::string::npos, result.out.find("Path/File access error in module STVCONV  at"));
-    EXPECT_EQ(std::string("stvconv: cannot create '") + row.refused +
-                  "': it is the same file as the input '" + row.input + "'\n",
+    EXPECT_EQ(std::string("stvconv: cannot create '") + row.refused + "': " + row.detail + "\n",
               result.err);
     EXPECT_EQ(WORKED_INPUT, system.files[row.input]);
-    EXPECT_EQ(row.created ? 2u : 1u, system.files.size());
-    if (row.created) {
-      EXPECT_EQ("", system.files[row.created]);  // created before the refused one
-    }
+    EXPECT_EQ(1u, system.files.size());  // nothing created
   }
 }
 
@@ -269,6 +274,82 @@ TEST(Run, MissingInputNamesTheFile) {
             without_address(result.out));
   EXPECT_EQ("stvconv: cannot open 'nosuch.txt': no such file\n", result.err);
   EXPECT_TRUE(system.files.empty());
+}
+
+TEST(Run, FilesOfAnotherKindAreRefusedBeforeAnythingIsWritten) {
+  const std::string mpcLine =
+      "00433         A1893 10 29.4132  06 08 59.32 +53 39 04.2                 HA053802\r\n";
+  struct Row {
+    std::string content;
+    const char* kind;
+    // What standard error says instead of "is KIND, not a TrackStar file":
+    // a Horizons table is read, and refused by its own header.
+    const char* refusal = nullptr;
+  };
+  const Row rows[] = {
+      {"version =   3\r\nEND_OF_HEADER\r\n! Object\r\n", "an observation export"},
+      {"****\r\nh\r\nh\r\nh\r\nh\r\nh\r\n2018 Oct 15\r\n$$SOE\r\n", "a JPL Horizons table",
+       "is a JPL Horizons table without a \"Center body name\" line; ask for CENTER 500@399"},
+      {"# version=2017\r\n# observatory\r\n", "an ADES file"},
+      {"permID |mode|stn |obsTime\r\n", "an ADES file"},
+      {"\r\n[[\"433\"]]", "a JSON file"},
+      {mpcLine + mpcLine, "an MPC 80-column file"},
+      {"COD 802\r\nNET Gaia-DR2\r\n" + mpcLine, "an MPC 80-column file"},
+      {std::string("\x7F\x45\x4C\x46\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20), "a binary file"},
+      {"Some notes on the flyby\r\n" + WORKED_INPUT, "a file of another kind"},
+      {"\r\n\r\n", "a file of another kind"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.kind);
+    FakeFileSystem system;
+    system.files["in.txt"] = row.content;
+    system.files["out.ST"] = "left from before\r\n";
+    const std::map<std::string, std::string> before = system.files;
+    const ConsoleTranscript result = run_stvconv_over(system, "in.txt\nout\n");
+    EXPECT_EQ(255, result.status);
+    EXPECT_EQ(
+        DIALOGUE + console_lines({"", "Bad file mode in module STVCONV  at address ????:????"}),
+        without_address(result.out));
+    EXPECT_EQ(std::string("stvconv: 'in.txt' ") +
+                  (row.refusal ? std::string(row.refusal)
+                               : std::string("is ") + row.kind + ", not a TrackStar file") +
+                  "\n",
+              result.err);
+    EXPECT_TRUE(before == system.files);
+  }
+}
+
+// The empty file is the empty conversion; blank lines before the first
+// record do not hide it. The input is opened once.
+TEST(Run, EmptyFileAndBlankLinesBeforeTheFirstRecordConvert) {
+  struct Row {
+    const char* what;
+    std::string content;
+    std::string pos;
+  };
+  const std::string header =
+      "Geoc. Equat. Orthog. Coord. \r\nMean Equinox of Date \r\nConverted from TrackStar's "
+      "Data\r\n";
+  const Row rows[] = {
+      {"empty file", "", header + "0\r\n"},
+      {"a 0x1A first",
+       "\x1A"
+       "2004",
+       header + "0\r\n"},
+      // An empty line is a record: year 0 January 1 of the Julian calendar.
+      {"a blank line first", "\r\n" + WORKED_INPUT,
+       header + "1721057.50000000 0.0000000000 0.0000000000 0.0000000000\r\n" +
+           WORKED_POS.substr(header.size())},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    FakeFileSystem system;
+    system.files["in.txt"] = row.content;
+    const ConsoleTranscript result = run_stvconv_over(system, "in.txt\nout\n");
+    EXPECT_EQ(0, result.status);
+    EXPECT_EQ(row.pos, system.files["out.POS"]);
+    EXPECT_EQ(1, std::count(system.calls.begin(), system.calls.end(), "open_input in.txt"));
+  }
 }
 
 // Lines that end before vz are read as they stand and counted in a warning;

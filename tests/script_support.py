@@ -179,19 +179,20 @@ def program_arguments(parser):
     return args
 
 
-def converter_test_arguments(doc, wine_option=False):
+def converter_test_arguments(doc, wine_option=False, files=()):
     """The arguments of a unit-test script over both converters: --suite, --obsconvt and
-    --stvconv, named absolutely, --wine where `wine_option` asks for it, and the names of the
-    tests to run."""
+    --stvconv, and the options that `files` names (such as "--mode-tool"), each named
+    absolutely; --wine where `wine_option` asks for it, and the names of the tests to run."""
     parser = argparse.ArgumentParser(description=doc.splitlines()[0])
-    parser.add_argument("--suite", required=True)
-    parser.add_argument("--obsconvt", required=True)
-    parser.add_argument("--stvconv", required=True)
+    options = ("--suite", "--obsconvt", "--stvconv") + tuple(files)
+    for option in options:
+        parser.add_argument(option, required=True)
     if wine_option:
         parser.add_argument("--wine", action="store_true")
     parser.add_argument("tests", nargs="*", help="names of tests to run (default: all)")
     args = parser.parse_args()
-    for name in ("suite", "obsconvt", "stvconv"):
+    for option in options:
+        name = option[2:].replace("-", "_")
         setattr(args, name, os.path.abspath(getattr(args, name)))
     return args
 
@@ -240,6 +241,42 @@ def report_cases(results):
             passed += 1
             print(f"ok   {name}")
     return passed, failed
+
+
+# ---- Foreign files ----
+
+# The header of an MPC submission, as observers send it before their 80-column lines.
+MPC_HEADER = (b"COD 802\r\nCON A. Observer, Observatory Road 1, Town\r\nOBS A. Observer\r\n"
+              b"MEA B. Measurer\r\nTEL 0.41-m f/6.3 Schmidt-Cassegrain + CCD\r\nNET Gaia-DR2\r\n"
+              b"ACK Batch 12 of 433\r\nAC2 observer@example.org\r\n")
+
+
+def disguised_foreign_files(formats):
+    """Foreign files made from the real samples of the folder `formats` as users meet them, in
+    forms that a look at the first line alone misses: ADES PSV without its version line, with
+    `#version=2017`, behind a leading blank or after a blank first line; JSON after a blank line;
+    MPC 80-column lines behind a submission header; a Horizons table with a header line that
+    begins with a digit; NUL bytes. Each as (name, bytes, what the refusal calls it)."""
+    def sample(*parts):
+        return read(os.path.join(formats, *parts))
+
+    psv = sample("ades", "2023MQ5.psv")
+    radar_psv = sample("ades", "a4179-radar-extract.psv")
+    horizons = sample("vectors", "horizons-earth-ssb-2018.csv").split(b"\n")
+    horizons.insert(7, b"433 Eros (A898 PA)                            {source: JPL#659}")
+    return [
+        ("2023MQ5-no-version.psv", psv.split(b"\n", 1)[1], "an ADES file"),
+        ("2023MQ5-unspaced-version.psv", psv.replace(b"# version=", b"#version=", 1), "an ADES file"),
+        ("2023MQ5-leading-blank.psv", b" " + psv, "an ADES file"),
+        ("2023MQ5-blank-first-line.psv", b"\n" + psv, "an ADES file"),
+        ("a4179-radar-no-version.psv", radar_psv.split(b"\n", 1)[1], "an ADES file"),
+        ("433-jplradar-blank-first-line.json", b"\r\n" + sample("ades", "433-jplradar-api.json"),
+         "a JSON file"),
+        ("433-obs80-with-header.txt", MPC_HEADER + sample("obs80", "433-obs80-extract.txt"),
+         "an MPC 80-column file"),
+        ("horizons-digit-header-line.csv", b"\n".join(horizons), "a JPL Horizons table"),
+        ("nul-bytes.dat", bytes(4096), "a binary file"),
+    ]
 
 
 # ---- Installations ----
