@@ -11,7 +11,7 @@ bash tests/setup.sh --run
 
 echo "--- building ---"
 cmake --preset native
-cmake --build --preset native --target obsconvt stvconv cfgtables kalduwin veranwin
+cmake --build --preset native --target obsconvt stvconv cfgtables kalduwin veranwin manual_pages
 if [ -d run/suite ]; then
   cmake --install build/native --prefix run/suite --component programs >/dev/null
 else

@@ -79,7 +79,18 @@ def seeds():
     yield "state_vector_line_fuzz", {f"line{i}": bytes([i % 13]) + line
                                      for i, line in enumerate(vector_lines)}
 
+    tables = {name: data("tests", "testdata", "formats", "vectors", name) for name in
+              ("horizons-earth-ssb-2018.csv", "horizons-layout-flyby-synthetic.csv",
+               "horizons-layout-flyby-synthetic.txt")}
+    tables.update({name: data("stvconv", "testdata", name) for name in
+                   ("horizons-flyby-ecliptic-au.csv", "horizons-flyby-ecliptic-km-d.txt")})
+    # The real table centred on the Earth, so that its epochs are read too.
+    tables["earth-centred.csv"] = tables["horizons-earth-ssb-2018.csv"].replace(
+        b"Solar System Barycenter (0)", b"Earth (399)                ")
+    yield "horizons_table_fuzz", tables
+
     runs = {"edge": edge, "flyby": head(flyby, 12)}
+    runs.update(tables)
     runs.update({os.path.basename(os.path.dirname(os.path.dirname(path))) + "-" +
                  os.path.basename(path): open(path, "rb").read() for path in case_texts})
     yield "stvconv_run_fuzz", {f"{name}{fault}": bytes([fault, 1, fault * 7]) + blob

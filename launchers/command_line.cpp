@@ -34,7 +34,11 @@ std::string launcher_help(std::string_view name, const LauncherParams& params) {
           "USERDATA directory.\n"
           "\n"
           "  --help      show this text and exit\n"
-          "  --version   show the version and exit\n";
+          "  --version   show the version and exit\n"
+          "\n"
+          "Exit status:\n"
+          "  0    after every run, also one that failed: its message says why\n"
+          "  2    a bad command line\n";
   return text;
 }
 

@@ -32,12 +32,13 @@ constexpr std::int32_t FIRST_OBSERVATION_NUMBER = 3;  // the first line gets 4
 constexpr std::string_view END_OF_HEADER = "END_OF_HEADER";
 constexpr int TITLE_LINES = 2;  // at most this many column titles after END_OF_HEADER
 
-// The four answers that decide a run.
+// The four answers that decide a run, and where the residual listing goes.
 struct Answers {
   std::string inputName;
   std::string baseName;
   bool discardPoor = true;
   TimeScale scale = TimeScale::TT;
+  std::string residualsName{RESIDUALS_FILE};
   bool strict = false;  // a warning makes the exit status WARNING_STATUS
 };
 
@@ -75,6 +76,7 @@ Answers given_answers(const CommandLine& command) {
   answers.discardPoor = command.choice(DISCARD_GROUP, 0) == 0;
   answers.scale = command.choice(TIME_SCALE_GROUP, 0) == 0 ? TimeScale::TT : TimeScale::UT;
   answers.strict = command.choice(STRICT_GROUP, -1) == 0;
+  if (command.values[0]) answers.residualsName = *command.values[0];
   return answers;
 }
 
@@ -294,11 +296,11 @@ const CommandLineSyntax OBSCONVT_COMMAND_LINE = {
     "obsconvt",
     {{"--discard", "--keep"}, {"--tt", "--ut"}, {STRICT_OPTION}},
     {"INPUT", "BASE"},
-    "Converts the observation export INPUT into BASE.POS, sorted by time, and\n"
-    "MILRESID.DAT in the current directory, and prints the RMS of the residuals.\n"
-    "INPUT may also be the Minor Planet Center's 80-column or ADES (PSV, XML)\n"
-    "observations or JPL's radar astrometry (JSON).\n"
-    "Without arguments it asks for all of this instead.\n"
+    "Converts the observation export INPUT into BASE.POS, sorted by time, and the\n"
+    "residual listing MILRESID.DAT in the current directory, and prints the RMS of\n"
+    "the residuals. INPUT may also be the Minor Planet Center's 80-column or ADES\n"
+    "(PSV, XML) observations or JPL's radar astrometry (JSON). Without arguments it\n"
+    "asks for all of this instead.\n"
     "\n"
     "  --discard   mark poor observations as rejected (the default)\n"
     "  --keep      keep every observation\n"
@@ -306,14 +308,25 @@ const CommandLineSyntax OBSCONVT_COMMAND_LINE = {
     "  --ut        times in Universal Time\n"
     "  --strict    end with exit status 1 when the run gave a warning (the files\n"
     "              are written all the same)\n"
+    "  --residuals FILE  write the residual listing to FILE instead of MILRESID.DAT,\n"
+    "                    so that runs side by side in one directory keep one each\n"
     "  --help      show this text and exit\n"
     "  --version   show the version and exit\n"
     "\n"
-    "The reference tables are found as in the dialogue: in ../CFG/ from a directory\n"
-    "ending in USERDATA, or in the current directory when OBSCODES.DIS is there.\n"
-    "After the report, standard error gets one line for each kind of observation\n"
-    "that the .POS file cannot place right: from spacecraft, from codes not in\n"
-    "OBSCODES.DIS, from roving observers without a position, on short lines.\n"};
+    "The reference tables OBSCODES.DIS, LEAPSECS.DAT and DUT1.DAT are read from the\n"
+    "first of these places that applies, as in the dialogue:\n" +
+        table_places_help() +
+        "\n"
+        "After the report, standard error gets one line for each kind of observation\n"
+        "that the .POS file cannot place right: from spacecraft, from codes not in\n"
+        "OBSCODES.DIS, from roving observers without a position, on short lines.\n"
+        "\n"
+        "Exit status:\n"
+        "  0    done\n"
+        "  1    with --strict: the run gave a warning (every file is written as usual)\n"
+        "  2    a bad command line; --help or --version text that could not be written\n"
+        "  255  a run-time error; its report and the reason go to standard error\n",
+    {{"--residuals", "FILE"}}};
 
 Conversion convert_observations(InputFile& input, OutputChannel& tmp, OutputChannel& residuals,
                                 const ConversionSettings& settings) {
@@ -376,9 +389,9 @@ int run_obsconvt(Channels& files, const CommandLine& command, const ParallelSize
   // No output may be the input, a table or another output, under any name:
   // refused before the first of them is created or emptied.
   const std::string posName = baseName + ".POS";
-  files.check_outputs({tempName, std::string(RESIDUALS_FILE), sortedName, posName});
+  files.check_outputs({tempName, answers.residualsName, sortedName, posName});
   OutputChannel& tmp = files.open_output(2, tempName);
-  OutputChannel& residuals = files.open_output(3, std::string(RESIDUALS_FILE));
+  OutputChannel& residuals = files.open_output(3, answers.residualsName);
   const Conversion conversion =
       foreign ? convert_foreign_observations(*foreign, tmp, residuals, settings)
               : convert_observations(input, tmp, residuals, settings);

@@ -68,8 +68,9 @@ Conversion convert_observations(InputFile& input, OutputChannel& tmp, OutputChan
                                 const ConversionSettings& settings);
 
 /// OBSCONVT's command line: `obsconvt [--discard|--keep] [--tt|--ut] [--strict]
-/// INPUT BASE` answers the four questions (discarding and TT unless told
-/// otherwise); --strict makes a run that gave a warning end with status 1.
+/// [--residuals FILE] INPUT BASE` answers the four questions (discarding and
+/// TT unless told otherwise); --strict makes a run that gave a warning end
+/// with status 1; the residual listing goes to FILE instead of MILRESID.DAT.
 extern const CommandLineSyntax OBSCONVT_COMMAND_LINE;
 
 /// The whole program over the run's `files`: the table search, the dialogue

@@ -585,14 +585,14 @@ TEST(Run, EachMissingFileFailsWithItsOwnAddressAndSaysWhy) {
   };
   const Row rows[] = {
       {"../CFG/OBSCODES.DIS", "",
-       native("CFG/OBSCODES.DIS not found; looked in ../CFG/") +
-           " because the current directory is USERDATA"},
+       native("../CFG/OBSCODES.DIS") +
+           " not found; looked there because the current directory is USERDATA"},
       {"../CFG/LEAPSECS.DAT", "obs.neo\nrun\nyt",
-       native("CFG/LEAPSECS.DAT not found; looked in ../CFG/") +
-           " because the current directory is USERDATA"},
+       native("../CFG/LEAPSECS.DAT") +
+           " not found; looked there because the current directory is USERDATA"},
       {"../CFG/DUT1.DAT", "obs.neo\nrun\nyu",
-       native("CFG/DUT1.DAT not found; looked in ../CFG/") +
-           " because the current directory is USERDATA"},
+       native("../CFG/DUT1.DAT") +
+           " not found; looked there because the current directory is USERDATA"},
       {"obs.neo", "obs.neo\nrun\nyt", "cannot open 'obs.neo': no such file"},
   };
   std::set<std::string> addresses;

@@ -5,6 +5,7 @@
 
 #include "console.h"
 #include "output.h"
+#include "run_error.h"
 
 #ifndef ORBITKIT_VERSION
 #define ORBITKIT_VERSION "unknown"
@@ -13,14 +14,27 @@
 namespace {
 
 // Writes the help or version text on the console, one statement a line, so
-// that its line ends are the console's.
-void show(std::string_view text) {
+// that its line ends are the console's. The text is what was asked for: when
+// standard output does not take it, the reason goes to standard error and the
+// status is that of a usage error.
+int show(const CommandLineSyntax& syntax, std::string_view text) {
   OutputChannel& out = console();
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    out.write_text(text.substr(0, end), Ending::END_LINE);
-    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+  set_console_output_required(true);
+  try {
+    while (!text.empty()) {
+      const std::size_t end = text.find('\n');
+      out.write_text(text.substr(0, end), Ending::END_LINE);
+      text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    }
+  } catch (const RunError& error) {
+    set_console_output_required(false);
+    const std::string line = std::string(syntax.program) + ": " + error.detail() + "\n";
+    std::fputs(line.c_str(), stderr);
+    std::fflush(stderr);
+    return USAGE_STATUS;
   }
+  set_console_output_required(false);
+  return HELP_STATUS;
 }
 
 int usage_error(const CommandLineSyntax& syntax, const std::string& reason) {
@@ -43,6 +57,20 @@ std::pair<int, int> find_option(const CommandLineSyntax& syntax, std::string_vie
   return {-1, -1};
 }
 
+// The index of the value option that `argument` names, alone or before "=";
+// -1 for none.
+int find_value_option(const CommandLineSyntax& syntax, std::string_view argument) {
+  for (std::size_t index = 0; index < syntax.valueOptions.size(); ++index) {
+    const std::string_view name = syntax.valueOptions[index].name;
+    if (argument == name ||
+        (argument.size() > name.size() && argument.substr(0, name.size()) == name &&
+         argument[name.size()] == '=')) {
+      return static_cast<int>(index);
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 std::string usage_line(const CommandLineSyntax& syntax) {
@@ -56,6 +84,13 @@ std::string usage_line(const CommandLineSyntax& syntax) {
     }
     line += ']';
   }
+  for (const ValueOption& option : syntax.valueOptions) {
+    line += " [";
+    line += option.name;
+    line += ' ';
+    line += option.valueName;
+    line += ']';
+  }
   for (const std::string_view operand : syntax.operands) {
     line += ' ';
     line += operand;
@@ -67,10 +102,12 @@ std::variant<CommandLine, int> parse_command_line(const CommandLineSyntax& synta
                                                   const std::vector<std::string>& arguments) {
   CommandLine command;
   command.choices.assign(syntax.optionGroups.size(), -1);
+  command.values.assign(syntax.valueOptions.size(), std::nullopt);
   if (arguments.empty()) return command;
   command.dialogue = false;
   bool optionsEnded = false;
-  for (const std::string& argument : arguments) {
+  for (std::size_t at = 0; at < arguments.size(); ++at) {
+    const std::string& argument = arguments[at];
     if (optionsEnded || argument.size() < 2 || argument[0] != '-') {
       command.operands.push_back(argument);
       continue;
@@ -78,11 +115,24 @@ std::variant<CommandLine, int> parse_command_line(const CommandLineSyntax& synta
     if (argument == "--") {
       optionsEnded = true;
     } else if (argument == "--help") {
-      show(usage_line(syntax) + "\n" + std::string(syntax.help));
-      return HELP_STATUS;
+      return show(syntax, usage_line(syntax) + "\n" + syntax.help);
     } else if (argument == "--version") {
-      show(std::string(syntax.program) + " " + ORBITKIT_VERSION + "\n");
-      return HELP_STATUS;
+      return show(syntax, std::string(syntax.program) + " " + ORBITKIT_VERSION + "\n");
+    } else if (const int valueIndex = find_value_option(syntax, argument); valueIndex >= 0) {
+      const ValueOption& option = syntax.valueOptions[static_cast<std::size_t>(valueIndex)];
+      std::optional<std::string>& value = command.values[static_cast<std::size_t>(valueIndex)];
+      if (value) return usage_error(syntax, std::string(option.name) + " given twice");
+      if (argument.size() > option.name.size()) {
+        value = argument.substr(option.name.size() + 1);
+      } else if (at + 1 < arguments.size()) {
+        value = arguments[++at];
+      } else {
+        value = std::string();
+      }
+      if (value->empty()) {
+        return usage_error(syntax, "missing " + std::string(option.valueName) + " after " +
+                                       std::string(option.name));
+      }
     } else {
       const auto [group, index] = find_option(syntax, argument);
       if (group < 0) return usage_error(syntax, "unknown option '" + argument + "'");

@@ -3,10 +3,18 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
+
+/// An option that takes a value, e.g. {"--residuals", "FILE"}: given as
+/// "--residuals FILE" or "--residuals=FILE", at most once, the value not empty.
+struct ValueOption {
+  std::string_view name;
+  std::string_view valueName;  // its name in the usage line
+};
 
 /// The command line a program takes besides --help and --version.
 struct CommandLineSyntax {
@@ -15,7 +23,8 @@ struct CommandLineSyntax {
   /// may be given, e.g. {"--discard", "--keep"}.
   std::vector<std::vector<std::string_view>> optionGroups;
   std::vector<std::string_view> operands;  // their names in the usage line, e.g. "INPUT"
-  std::string_view help;  // what --help shows below the usage line, one line end per line
+  std::string help;  // what --help shows below the usage line, one line end per line
+  std::vector<ValueOption> valueOptions;
 };
 
 /// What a program was asked to do.
@@ -25,6 +34,8 @@ struct CommandLine {
   /// Per option group, the index of the option given, or -1 for none.
   std::vector<int> choices;
   std::vector<std::string> operands;
+  /// Per value option, the value given, or none.
+  std::vector<std::optional<std::string>> values;
 
   /// The option given in `group`, or `fallback` when none was.
   int choice(std::size_t group, int fallback) const {
@@ -32,18 +43,21 @@ struct CommandLine {
   }
 };
 
-/// Exit status after --help or --version, and after a usage error.
+/// Exit status after --help or --version, and after a usage error or a
+/// --help or --version text that could not be written.
 constexpr int HELP_STATUS = 0;
 constexpr int USAGE_STATUS = 2;
 
-/// The usage line, e.g. "Usage: obsconvt [--discard|--keep] [--tt|--ut] INPUT BASE".
+/// The usage line, e.g. "Usage: stvconv [--strict] INPUT BASE"; value options follow
+/// the option groups, as "[--residuals FILE]".
 std::string usage_line(const CommandLineSyntax& syntax);
 
 /// Parses the arguments after the program's name. Gives the command line to
 /// run, or, when the run is already over, the exit status: --help and
-/// --version write their text on the console (status 0); an unknown option, a
-/// second option of one group, or a missing or extra operand writes the
-/// reason and the usage line on standard error (status 2). "--" ends the
-/// options.
+/// --version write their text on the console (status 0, or 2 with the reason
+/// on standard error when standard output does not take it); an unknown
+/// option, a second option of one group, a value option without its value or
+/// given twice, or a missing or extra operand writes the reason and the usage
+/// line on standard error (status 2). "--" ends the options.
 std::variant<CommandLine, int> parse_command_line(const CommandLineSyntax& syntax,
                                                   const std::vector<std::string>& arguments);

@@ -16,8 +16,13 @@ constexpr std::size_t ANSWER_LIMIT = 255;
 // typing, and it is shown again after the program was stopped and continued.
 class ConsoleSink : public ByteSink {
  public:
-  void put(std::string_view bytes) override {
-    platform::console_write(bytes);
+  void put(std::string_view bytes) override { put_for(bytes, CodePlace::here()); }
+  void put_for(std::string_view bytes, CodePlace where) override {
+    if (outputRequired_) {
+      platform::console_write_or_fail(bytes, where);
+    } else {
+      platform::console_write(bytes);
+    }
     const std::size_t end = bytes.rfind('\n');
     if (end == std::string_view::npos) {
       line_.append(bytes);
@@ -32,9 +37,11 @@ class ConsoleSink : public ByteSink {
     platform::console_write("\r");
     platform::console_write(line_);
   }
+  void set_output_required(bool required) { outputRequired_ = required; }
 
  private:
   std::string line_;
+  bool outputRequired_ = false;
 };
 
 ConsoleSink& console_sink() {
@@ -105,6 +112,8 @@ OutputChannel& console() {
       OutputChannel::for_console(console_sink(), platform::CONSOLE_LINE_END);
   return channel;
 }
+
+void set_console_output_required(bool required) { console_sink().set_output_required(required); }
 
 std::string ask(std::string_view prompt, CodePlace where) {
   OutputChannel& out = console();

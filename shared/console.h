@@ -9,6 +9,13 @@
 /// The console's writer: standard output, 80 columns.
 OutputChannel& console();
 
+/// Whether what the console's writer writes must reach standard output. The
+/// dialogue goes on when nobody reads its console (the text is dropped); a
+/// batch run's report and a program's --help text are its results, so there
+/// a write that cannot be done throws RunError (61 for a full disk, 75
+/// otherwise) at the statement that writes it. Off at the start.
+void set_console_output_required(bool required);
+
 /// Shows `prompt`, "?" and a blank and returns the typed answer as one text
 /// item: leading blanks skipped, a text in double quotes, or the text up to a
 /// comma with trailing blanks removed. Anything after the item brings "Redo

@@ -1,12 +1,13 @@
 #!/usr/bin/env python3
 """Runs of the converters under conditions that must not cost a report or data: a file-size
-limit, a console pipe whose reader has gone, an answer line that does not end.
+limit, a console pipe whose reader has gone, a console on a full disk, an answer line that does
+not end.
 
 Usage: console_faults_test.py --suite DIR --obsconvt PROGRAM --stvconv PROGRAM [--wine]
 
 --suite is the sample installation (CFG and USERDATA). With --wine the programs are Windows
-ones run under wine, and only the answer-line tests run (signals and file-size limits are
-POSIX matters).
+ones run under wine, and only the answer-line and full-disk tests run (signals and file-size
+limits are POSIX matters).
 """
 
 import os
@@ -18,7 +19,8 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
 from script_support import (SuiteCopy, converter_test_arguments, feed_endless_line,  # noqa: E402
-                            hide_address, program_environment, read, run_unit_tests)
+                            hide_address, program_environment, read, run_program,
+                            run_unit_tests)
 
 ARGS = None
 RUN_TIMEOUT_SECONDS = 120
@@ -100,16 +102,17 @@ class FileSizeLimit(unittest.TestCase):
 
 
 class ConsoleReaderGone(unittest.TestCase):
-    """Standard output is a pipe whose reader has gone: the run goes on as if the console had
-    taken the text, and ends with status 0 or 255."""
+    """Standard output is a pipe whose reader has gone: the dialogue goes on as if the console
+    had taken the text, and ends with status 0 or 255; a batch run that cannot write its report
+    fails."""
 
-    def run_unread(self, program, work, answers):
+    def run_unread(self, program, work, answers, arguments=()):
         reader, writer = os.pipe()
         os.close(reader)
         try:
-            return subprocess.run(command(program), cwd=work.dir, input=answers, stdout=writer,
-                                  stderr=subprocess.PIPE, env=program_environment(),
-                                  timeout=RUN_TIMEOUT_SECONDS)
+            return subprocess.run(command(program) + list(arguments), cwd=work.dir, input=answers,
+                                  stdout=writer, stderr=subprocess.PIPE,
+                                  env=program_environment(), timeout=RUN_TIMEOUT_SECONDS)
         finally:
             os.close(writer)
 
@@ -128,6 +131,14 @@ class ConsoleReaderGone(unittest.TestCase):
                 done = self.run_unread(program, work, answers)
                 self.assertEqual(255, done.returncode, done.stderr)
 
+    def test_batch_report_without_a_reader_fails(self):
+        work = Work(self)
+        done = self.run_unread(ARGS.obsconvt, work, b"", ["433-small.neo", "small"])
+        self.assertEqual(255, done.returncode, done.stderr)
+        self.assertEqual(b"\nPath/File access error in module OBSCONVT at address ????:????\n"
+                         b"obsconvt: cannot write to standard output: nobody reads the pipe\n",
+                         hide_address(done.stderr))
+
     def test_reader_that_stops_after_ten_bytes(self):
         work = Work(self)
         program = subprocess.Popen(command(ARGS.obsconvt), cwd=work.dir, stdin=subprocess.PIPE,
@@ -139,6 +150,47 @@ class ConsoleReaderGone(unittest.TestCase):
         self.assertEqual(0, program.returncode)
         self.assertEqual(["433-small.neo", "MILRESID.DAT", "small.POS", "trackstar-flyby.txt"],
                          work.names())
+
+
+class ConsoleOnAFullDisk(unittest.TestCase):
+    """Standard output is a device that takes nothing. The dialogue goes on as if the console
+    had taken its text; a batch run's report is its result, so a batch run that cannot write
+    it fails, with the reason on standard error."""
+
+    def run_into_full_device(self, program, work, arguments, answers=b""):
+        with open("/dev/full", "wb") as full:
+            return subprocess.run(command(program) + arguments, cwd=work.dir, input=answers,
+                                  stdout=full, stderr=subprocess.PIPE, env=program_environment(),
+                                  timeout=RUN_TIMEOUT_SECONDS)
+
+    def test_batch_report_that_cannot_be_written_fails(self):
+        work = Work(self)
+        done = self.run_into_full_device(ARGS.obsconvt, work, ["433-small.neo", "zz"])
+        self.assertEqual(255, done.returncode, done.stderr)
+        end = line_end()
+        self.assertEqual(end + b"Disk full in module OBSCONVT at address ????:????" + end +
+                         b"obsconvt: cannot write to standard output: disk full" + end,
+                         hide_address(done.stderr))
+        # The files are complete; the temporaries stay, as after any failure.
+        self.assertEqual(["433-small.neo", "MILRESID.DAT", "trackstar-flyby.txt", "zz.POS",
+                          "zz.TMP", "zz.TP2"], work.names())
+        self.assertTrue(read(work.path("zz.POS")).endswith(b"\r\n0\r\n"))
+
+    def test_runs_without_console_results_end_normally(self):
+        # (program, arguments, answers): stvconv's batch run writes nothing on the console; the
+        # dialogue's text is dropped. Standard error holds what it holds when the console takes
+        # the text (433-small.neo gives warnings), and no failure.
+        rows = [(ARGS.stvconv, ["trackstar-flyby.txt", "flyby"], b""),
+                (ARGS.obsconvt, [], b"433-small.neo\nsmall\nNT")]
+        for program, arguments, answers in rows:
+            with self.subTest(program=os.path.basename(program), arguments=arguments):
+                work = Work(self)
+                done = self.run_into_full_device(program, work, arguments, answers)
+                self.assertEqual(0, done.returncode, done.stderr)
+                usual = run_program(command(program) + arguments, Work(self).dir, answers,
+                                    timeout=RUN_TIMEOUT_SECONDS)
+                self.assertEqual(0, usual.returncode, usual.stderr)
+                self.assertEqual(usual.stderr, done.stderr)
 
 
 class EndlessAnswer(unittest.TestCase):
@@ -181,7 +233,8 @@ def main():
     global ARGS
     ARGS = converter_test_arguments(__doc__, wine_option=True)
     # Signals and file-size limits are POSIX matters.
-    cases = [EndlessAnswer] if ARGS.wine else [FileSizeLimit, ConsoleReaderGone, EndlessAnswer]
+    cases = ([ConsoleOnAFullDisk, EndlessAnswer] if ARGS.wine
+             else [FileSizeLimit, ConsoleReaderGone, ConsoleOnAFullDisk, EndlessAnswer])
     return run_unit_tests(sys.modules[__name__], ARGS.tests, cases)
 
 

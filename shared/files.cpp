@@ -137,6 +137,15 @@ OutputChannel& Channels::open_output(int channel, const std::string& name, CodeP
   return outputs_[channel]->channel;
 }
 
+void Channels::close(int channel, CodePlace where) {
+  if (channel < 1 || channel > COUNT) throw RunError(BAD_FILE_NUMBER, where);
+  inputs_[channel].reset();
+  if (outputs_[channel]) {
+    const std::unique_ptr<Output> output = std::move(outputs_[channel]);
+    output->sink.close(where);
+  }
+}
+
 void Channels::check_outputs(const std::vector<std::string>& names, CodePlace where) {
   std::vector<platform::FileId> ids;
   for (const std::string& name : names) {

@@ -46,6 +46,10 @@ class Channels {
   /// refused with 75. Throws 52, 55, 76, 75, 67 or 61.
   OutputChannel& open_output(int channel, const std::string& name,
                              CodePlace where = CodePlace::here());
+  /// Closes the file open on `channel`, if any; written data reaches the file
+  /// system. Throws 52 for a channel outside 1 to 3, and 61 when the system
+  /// reports lost data (a full disk).
+  void close(int channel, CodePlace where = CodePlace::here());
   /// Refuses with 75 the outputs that the run is to write, `names` in the
   /// order it opens them, before any of them is created or emptied: a name
   /// that reaches one of the files the run has opened, or the same file as a

@@ -336,6 +336,35 @@ TEST(Channels, AnOpenChannelIsNotOpenedAgain) {
   }
 }
 
+TEST(Channels, OneChannelIsClosedAndOpenedAgainAlone) {
+  FakeFileSystem system;
+  system.files["table.DAT"] = "table\r\n";
+  system.files["in.txt"] = "input\r\n";
+  Channels files(system);
+  InputFile& input = files.open_input(1, "in.txt");
+  files.open_input(2, "table.DAT");
+  files.close(2);
+  files.close(2);  // nothing open there: nothing to do
+  // The channel is free again; the file on channel 1 stays open and is still
+  // an input that no output may be.
+  files.open_output(2, "out.POS").write_text("first", Ending::CONTINUE);
+  EXPECT_EQ(PATH_FILE_ACCESS, thrown_error_number([&] { files.open_output(3, "in.txt"); }));
+  files.close(2);
+  EXPECT_EQ("first", system.files["out.POS"]);
+  EXPECT_EQ(0, system.openOutputs);
+  std::string line;
+  input.read_line(line);
+  EXPECT_EQ("input", line);
+
+  system.failingCloses = {"late.POS"};
+  files.open_output(3, "late.POS");
+  EXPECT_EQ(DISK_FULL, thrown_error_number([&] { files.close(3); }));
+  EXPECT_EQ(0, system.openOutputs);
+  for (const int channel : {0, 4}) {
+    EXPECT_EQ(BAD_FILE_NUMBER, thrown_error_number([&] { files.close(channel); }));
+  }
+}
+
 TEST(Channels, FilesAreClosedWhenTheChannelsEnd) {
   FakeFileSystem system;
   {

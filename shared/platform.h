@@ -115,8 +115,13 @@ void start_console_program();
 /// True when standard input, or standard output, is a terminal (a console).
 bool input_is_terminal();
 bool output_is_terminal();
-/// Writes bytes to standard output at once.
+/// Writes bytes to standard output at once. Bytes that cannot be written
+/// are dropped: nobody reads the console any more.
 void console_write(std::string_view bytes);
+/// The same for output that must arrive: a write that cannot be done throws
+/// RunError (61 for a full disk, 75 otherwise), with a detail line that says
+/// why standard output could not be written; `where` is the failing step.
+void console_write_or_fail(std::string_view bytes, CodePlace where = CodePlace::here());
 /// How a typed line ended: with Enter, which the terminal has shown as a line
 /// end; without a line end (the input ended after it); or not at all, the
 /// input having ended before it.

@@ -90,6 +90,10 @@ Failure failure_of(int error, const std::string& name) {
       return {PATH_FILE_ACCESS, "in use"};
     case EIO:
       return {PATH_FILE_ACCESS, "input/output error"};
+    case EPIPE:
+      return {PATH_FILE_ACCESS, "nobody reads the pipe"};
+    case EBADF:
+      return {PATH_FILE_ACCESS, "not open"};
     default:
       return {PATH_FILE_ACCESS, nullptr};
   }
@@ -502,6 +506,21 @@ void console_write(std::string_view bytes) {
     if (done < 0) {
       if (errno == EINTR) continue;
       return;  // nobody is reading the console any more
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(done));
+  }
+}
+
+void console_write_or_fail(std::string_view bytes, CodePlace where) {
+  while (!bytes.empty()) {
+    const ssize_t done = write(STDOUT_FILENO, bytes.data(), bytes.size());
+    if (done < 0) {
+      if (errno == EINTR) continue;
+      const Failure failure = failure_of(errno, {});
+      throw RunError(failure.number,
+                     standard_output_failure(failure.reason ? failure.reason
+                                                            : std::strerror(errno)),
+                     where);
     }
     bytes.remove_prefix(static_cast<std::size_t>(done));
   }

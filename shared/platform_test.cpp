@@ -118,6 +118,32 @@ TEST_F(PlatformTest, FindFileWithoutAPathLooksInTheCurrentDirectory) {
   EXPECT_EQ("", system->find_file("Inner.Txt"));
 }
 
+TEST_F(PlatformTest, NameOfNoFileYetIsThePlaceItWouldBeMadeIn) {
+  // Two spellings of one new name are one place; another name, another
+  // folder, and the name once its file exists are not; nothing is made.
+  fs::current_path(dir);
+  const platform::FileId fresh = platform::name_id("new.TMP");
+  ASSERT_TRUE(fresh.known);
+  std::vector<std::string> same = {in_dir("new.TMP"),
+                                   in_dir(fs::path("CfgDir") / ".." / "new.TMP")};
+#ifdef _WIN32
+  same.push_back("NEW.tmp");
+  same.push_back(in_dir("new.TMP").substr(0, 2) + "new.TMP");  // D:new.TMP, drive-relative
+#endif
+  for (const std::string& name : same) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(platform::same_file(fresh, platform::name_id(name)));
+  }
+  for (const char* other : {"new.TP2", "CfgDir/new.TMP"}) {
+    SCOPED_TRACE(other);
+    EXPECT_FALSE(platform::same_file(fresh, platform::name_id(other)));
+  }
+  EXPECT_FALSE(platform::name_id("nodir/new.TMP").known);
+  EXPECT_FALSE(fs::exists(dir / "new.TMP"));
+  write_file(dir / "new.TMP", "made\r\n");
+  EXPECT_FALSE(platform::same_file(fresh, platform::name_id("new.TMP")));
+}
+
 TEST_F(PlatformTest, CurrentDirIsTheFullPath) {
   fs::current_path(dir);
   const std::string here = system->current_dir();

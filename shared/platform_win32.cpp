@@ -66,6 +66,11 @@ Failure failure_of(DWORD error) {
       return {PATH_FILE_ACCESS, "write-protected"};
     case ERROR_INVALID_NAME:
       return {PATH_FILE_ACCESS, "not a valid name"};
+    case ERROR_BROKEN_PIPE:
+    case ERROR_NO_DATA:
+      return {PATH_FILE_ACCESS, "nobody reads the pipe"};
+    case ERROR_INVALID_HANDLE:
+      return {PATH_FILE_ACCESS, "not open"};
     default:
       return {PATH_FILE_ACCESS, nullptr};
   }
@@ -256,14 +261,39 @@ FileId name_id(const std::string& name) {
   const HANDLE file =
       CreateFileA(name.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                   OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  // A name of no file yet is unknown here: the outputs of a run have names of
-  // their own (their extensions differ), which reach one place only through
-  // a symbolic link, and making one takes a privilege that ordinary accounts
-  // lack.
-  if (file == INVALID_HANDLE_VALUE) return {};
-  const FileId id = file_id(reinterpret_cast<FileHandle>(file));
-  CloseHandle(file);
-  return id;
+  if (file != INVALID_HANDLE_VALUE) {
+    const FileId id = file_id(reinterpret_cast<FileHandle>(file));
+    CloseHandle(file);
+    return id;
+  }
+  if (GetLastError() != ERROR_FILE_NOT_FOUND) return {};
+  // No file yet: the folder it would be made in and its name there, so that
+  // two spellings of one new name (another case, "sub/../", a name the user
+  // gave for an output) are one place. The full path ends in the name the
+  // system would make (without trailing dots and blanks); names are compared
+  // in upper case, as the file system does for ASCII letters. Symbolic links
+  // take a privilege that ordinary accounts lack, and are not followed here.
+  char full[MAX_PATH];
+  char* entry = nullptr;
+  const DWORD length = GetFullPathNameA(name.c_str(), MAX_PATH, full, &entry);
+  if (length == 0 || length >= MAX_PATH || !entry || !*entry) return {};
+  std::string folder(full, static_cast<std::size_t>(entry - full));
+  if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();  // not a drive's root
+  const HANDLE place =
+      CreateFileA(folder.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (place == INVALID_HANDLE_VALUE) return {};
+  BY_HANDLE_FILE_INFORMATION info;
+  const bool known = GetFileInformationByHandle(place, &info) &&
+                     (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+  CloseHandle(place);
+  if (!known) return {};
+  std::string upper(entry);
+  for (char& c : upper) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return {true, info.dwVolumeSerialNumber,
+          (static_cast<std::uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow, upper};
 }
 
 char* allocate_large_block(std::size_t size) {
@@ -389,6 +419,27 @@ void console_write(std::string_view bytes) {
       return;  // nobody is reading the console any more
     }
     bytes.remove_prefix(done);
+  }
+}
+
+void console_write_or_fail(std::string_view bytes, CodePlace where) {
+  const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  while (!bytes.empty()) {
+    DWORD done = 0;
+    const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1 << 30));
+    const BOOL written = WriteFile(out, bytes.data(), chunk, &done, nullptr);
+    if (written && done > 0) {
+      bytes.remove_prefix(done);
+      continue;
+    }
+    // A write that takes nothing is a full disk; a program started without a
+    // console has no standard output at all.
+    DWORD error = written ? ERROR_DISK_FULL : GetLastError();
+    if (out == nullptr || out == INVALID_HANDLE_VALUE) error = ERROR_INVALID_HANDLE;
+    const Failure failure = failure_of(error);
+    const std::string reason =
+        failure.reason ? failure.reason : "system error " + std::to_string(error);
+    throw RunError(failure.number, standard_output_failure(reason), where);
   }
 }
 

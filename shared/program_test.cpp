@@ -126,6 +126,36 @@ TEST(RunProgram, FilesLeftOpenAreClosedByTheFrame) {
   EXPECT_EQ("0 0 0 0.111", system.files["out.ST"]);
 }
 
+TEST(RunProgram, BatchRunWritesTheReportOnStandardError) {
+  // The console keeps the results alone; the report and its detail line
+  // follow each other on standard error, the report as the console has it.
+  struct Row {
+    const char* what;
+    RunSteps run;
+    std::string err;
+  };
+  const Row rows[] = {
+      {"with a detail line",
+       [](Channels& files) {
+         files.open_input(1, "absent.txt");
+         return 0;
+       },
+       "\nFile not found in module STVCONV  at address ????:????\n"
+       "stvconv: cannot open 'absent.txt': no such file\n"},
+      {"without one", [](Channels&) -> int { throw RunError(ILLEGAL_FUNCTION_CALL); },
+       "\nIllegal function call in module STVCONV  at address ????:????\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    FakeFileSystem system;
+    const ConsoleTranscript run = run_with_answers(
+        "", [&] { return run_program("STVCONV", row.run, system, RunMode::BATCH); });
+    EXPECT_EQ(255, run.status);
+    EXPECT_EQ("", run.out);
+    EXPECT_EQ(row.err, without_address(run.err));
+  }
+}
+
 TEST(RunProgram, FailureWithoutDetailWritesNothingOnStandardError) {
   FakeFileSystem system;
   const ConsoleTranscript run = run_with_answers("", [&] {

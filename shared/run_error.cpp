@@ -97,6 +97,12 @@ std::string file_failure(std::string_view verb, std::string_view name, std::stri
   return text;
 }
 
+std::string standard_output_failure(std::string_view reason) {
+  std::string text = "cannot write to standard output: ";
+  text += reason;
+  return text;
+}
+
 std::string cut_short(std::string_view name, long long line, std::size_t length, int wholeLength) {
   std::string text = "'";
   text += name;

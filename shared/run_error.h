@@ -82,6 +82,10 @@ std::string error_detail_line(const RunError& error, std::string_view programNam
 /// file". Without a name: "cannot read a file: input/output error".
 std::string file_failure(std::string_view verb, std::string_view name, std::string_view reason);
 
+/// The detail of a failed write to standard output: "cannot write to
+/// standard output: " and the reason, e.g. "disk full".
+std::string standard_output_failure(std::string_view reason);
+
 /// The detail of a file whose last line ends before the fields it must hold:
 /// the name in single quotes, " is cut short: line ", the line's number (1
 /// for the first), " ends at column ", its length and " of " the length of

@@ -52,11 +52,12 @@ class Work(SuiteCopy):
 class Terminal:
     """A program running on a pseudo-terminal: its standard input and error, and its standard
     output unless `output` names a file. `program` is the program's file, or a whole command as
-    a list; `env` its environment (default: a terminal's few variables). The program leads its
-    own process group, as a shell job does; with `session` it has a session of its own, with
-    no controlling terminal, so that no hang-up signal reaches it."""
+    a list; `arguments` follow it, and `env` is its environment (default: a terminal's few
+    variables). The program leads its own process group, as a shell job does; with `session` it
+    has a session of its own, with no controlling terminal, so that no hang-up signal reaches
+    it."""
 
-    def __init__(self, case, program, cwd, session=False, output=None, env=None):
+    def __init__(self, case, program, cwd, session=False, output=None, arguments=(), env=None):
         self.master, slave = pty.openpty()
         fcntl.ioctl(self.master, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLUMNS, 0, 0))
         self.found = termios.tcgetattr(self.master)
@@ -65,8 +66,8 @@ class Terminal:
         if env is None:
             env = {"TERM": "xterm", "PATH": "/usr/bin:/bin", "HOME": cwd}
         self.child = subprocess.Popen(
-            command, cwd=cwd, stdin=slave, stdout=out or slave, stderr=slave, env=env,
-            start_new_session=session, preexec_fn=None if session else os.setpgrp)
+            [*command, *arguments], cwd=cwd, stdin=slave, stdout=out or slave, stderr=slave,
+            env=env, start_new_session=session, preexec_fn=None if session else os.setpgrp)
         os.close(slave)
         if out:
             out.close()
@@ -374,6 +375,28 @@ class StopAndContinue(unittest.TestCase):
         terminal.expect(b"\r" + HIT_ANY_KEY)
         terminal.wait_reading_keys()
         self.assertEqual(255, terminal.press_until_exit(b"x"))
+
+
+class BatchRuns(unittest.TestCase):
+    """Started with arguments on a terminal, the converters ask nothing and wait for no key:
+    the run-time error report goes to standard error and the run ends at once."""
+
+    def test_a_failed_run_does_not_wait_for_a_key(self):
+        # As in a shell loop over files: the first is missing, the second converts.
+        work = Work(self)
+        rows = [(ARGS.obsconvt, ["--keep", "nosuch1.neo", "out"], 255,
+                 b"\r\nFile not found in module OBSCONVT at address "),
+                (ARGS.obsconvt, ["--keep", "433-small.neo", "out"], 0, b"\r\nRMS in RA = "),
+                (ARGS.stvconv, ["missing.txt", "out"], 255,
+                 b"\r\nFile not found in module STVCONV  at address ")]
+        for program, arguments, status, shown in rows:
+            with self.subTest(arguments=arguments):
+                terminal = Terminal(self, program, work.dir, arguments=arguments)
+                self.assertEqual(status, terminal.wait_exit(), terminal.shown[-300:])
+                self.assertIn(shown, terminal.shown)
+                self.assertNotIn(HIT_ANY_KEY, terminal.shown)
+                self.assertEqual(terminal.found, termios.tcgetattr(terminal.master))
+        self.assertIn("out.POS", work.names())
 
 
 class LineEnds(unittest.TestCase):

@@ -3,10 +3,12 @@
 
 A TrackStar file with LF line ends must give the .POS and .ST files of the same file with CR LF
 line ends, every line a record; every TrackStar sample converts. Every other kind of file (an
-observation export, a JPL Horizons table, ADES, JSON, MPC 80-column lines, binary data, a text
-whose first line is no TrackStar record), also where it shows its kind past a blank line or a
-header, must be refused with one line on standard error, the run-time error report and exit
-status 255, before either output file is created or emptied.
+observation export, ADES, JSON, MPC 80-column lines, binary data, a text whose first line is no
+TrackStar record), also where it shows its kind past a blank line or a header, must be refused
+with one line on standard error, the run-time error report and exit status 255, before either
+output file is created or emptied. A JPL Horizons table is read by its own reader
+(horizons_test.py): the real barycentric sample, also with a header line that begins with a
+digit, must be told as one and refused by its centre in the same way.
 
 Usage: formats_test.py --suite examples/suite --formats tests/testdata/formats [--windows] PROGRAM...
 """
@@ -79,10 +81,12 @@ def check_trackstar_samples(program, folder, formats, problems):
         os.remove(os.path.join(folder, name))
 
 
-# What each sample of another kind is, by its folder and name.
+# What each sample of another kind is, by its folder and name. Of the Horizons tables only the
+# real one, centred on the barycentre (-ssb-), is refused; the geocentric ones convert.
 FOREIGN_KINDS = [
     ("rwo", lambda name: True, "an observation export"),
-    ("vectors", lambda name: name.startswith("horizons-"), "a JPL Horizons table"),
+    ("vectors", lambda name: name.startswith("horizons-") and "-ssb-" in name,
+     "a JPL Horizons table"),
     ("ades", lambda name: name.endswith(".psv"), "an ADES file"),
     ("ades", lambda name: name.endswith(".json"), "a JSON file"),
     ("ades", lambda name: name.endswith(".as-v1.rwo"), "an observation export"),
@@ -111,6 +115,18 @@ def foreign_files(formats, program):
     return files
 
 
+def refusal_is_right(stderr, name, kind, line_end):
+    """Whether `stderr` is the one line that refuses `name` of `kind`: a Horizons table by its
+    centre (the Horizons reader's line, which quotes the header line that decides), any other
+    kind as no TrackStar file."""
+    if kind == "a JPL Horizons table":
+        start = f"stvconv: '{name}' is a JPL Horizons table not centred on the Earth: line "
+        end = "; ask for CENTER 500@399"
+        return (stderr.startswith(start.encode()) and stderr.endswith(end.encode() + line_end)
+                and stderr.count(b"\n") == 1)
+    return stderr == f"stvconv: '{name}' is {kind}, not a TrackStar file".encode() + line_end
+
+
 def check_refusals(program, folder, files, windows, problems):
     line_end = b"\r\n" if windows else b"\n"
     for label, name, data, kind in files:
@@ -118,8 +134,7 @@ def check_refusals(program, folder, files, windows, problems):
         write(os.path.join(folder, "out.ST"), b"left from before\r\n")
         before = files_in(folder)
         console, stderr, status = run(program, folder, name)
-        want_stderr = f"stvconv: '{name}' is {kind}, not a TrackStar file".encode() + line_end
-        if stderr != want_stderr:
+        if not refusal_is_right(stderr, name, kind, line_end):
             problems.append(f"{label}: standard error {stderr!r}")
         if status != 255:
             problems.append(f"{label}: exit status {status}")

@@ -8,9 +8,11 @@
 #include "constants.h"
 #include "file_kind.h"
 #include "files.h"
+#include "horizons_table.h"
 #include "julian_date.h"
 #include "numeric_value.h"
 #include "run_error.h"
+#include "table_dir.h"
 #include "text.h"
 #include "warnings.h"
 
@@ -39,17 +41,28 @@ void write_triple(OutputChannel& file, double a, double b, double c) {
   file.write_double(c, Ending::END_LINE);
 }
 
-// The kinds of file STVCONV reads: TrackStar files, and the empty file, which
-// converts to no records. Every other kind is refused, before either output
-// file is created or emptied.
-void accept_kind(InputFile& input, const std::string& inputName) {
+// The kinds of file STVCONV reads: TrackStar files, the empty file, which
+// converts to no records, and JPL Horizons tables, which have a reader of
+// their own. Every other kind is refused, before either output file is
+// created or emptied.
+FileKind accept_kind(InputFile& input, const std::string& inputName) {
   const FileKind kind = file_kind(input);
   switch (kind) {
     case FileKind::TRACKSTAR:
     case FileKind::EMPTY:
-      return;
+    case FileKind::HORIZONS_TABLE:
+      return kind;
     default:
       refuse_file("stvconv", inputName, kind, kind_description(FileKind::TRACKSTAR));
+  }
+}
+
+// The warning for lines that end before the last number a state vector
+// needs, when there are any.
+void add_short_lines(Warnings& warnings, const LineNumbers& shortLines) {
+  if (shortLines.count() > 0) {
+    warnings.add(counted(shortLines.count(), "line", "lines") + " too short for a state vector (" +
+                 shortLines.listing() + ")");
   }
 }
 
@@ -108,14 +121,25 @@ const CommandLineSyntax STVCONV_COMMAND_LINE = {
     "stvconv",
     {{STRICT_OPTION}},
     {"INPUT", "BASE"},
-    "Converts the TrackStar state-vector file INPUT into BASE.POS and BASE.ST.\n"
-    "Without arguments it asks for both names instead. Lines too short for a\n"
-    "state vector are counted in a warning on standard error.\n"
+    "Converts the TrackStar state-vector file or JPL Horizons vector table INPUT\n"
+    "into BASE.POS and BASE.ST. Without arguments it asks for both names instead.\n"
+    "Lines too short for a state vector are counted in a warning on standard error.\n"
     "\n"
     "  --strict    end with exit status 1 when the run gave a warning (the files\n"
     "              are written all the same)\n"
     "  --help      show this text and exit\n"
-    "  --version   show the version and exit\n"};
+    "  --version   show the version and exit\n"
+    "\n"
+    "The epochs of a Horizons table are turned into UTC by LEAPSECS.DAT, read from\n"
+    "the first of these places that applies, as obsconvt finds its tables:\n" +
+        table_places_help() +
+        "\n"
+        "Exit status:\n"
+        "  0    done\n"
+        "  1    with --strict: the run gave a warning (every file is written as usual)\n"
+        "  2    a bad command line; --help or --version text that could not be written\n"
+        "  255  a run-time error; its report and the reason go to standard error\n",
+    {}};
 
 int run_stvconv(Channels& files, const CommandLine& command) {
   const std::string inputName = command.dialogue ? ask("Input FileName  ") : command.operands[0];
@@ -125,7 +149,15 @@ int run_stvconv(Channels& files, const CommandLine& command) {
   // The input is read once: its kind is told from the very bytes the
   // conversion then reads, from a pipe as from a regular file.
   InputFile& input = files.open_input(1, inputName);
-  accept_kind(input, inputName);
+  const FileKind kind = accept_kind(input, inputName);
+  const bool strict = !command.dialogue && command.choice(STRICT_GROUP, -1) == 0;
+  Warnings warnings("stvconv");
+  if (kind == FileKind::HORIZONS_TABLE) {
+    // From the table's first byte: telling its kind read nothing away.
+    add_short_lines(warnings, convert_horizons_table(files, input, inputName, baseName));
+    warnings.write();
+    return warnings.exit_status(strict);
+  }
   // Neither output may be the input or the other, under any name: refused
   // before either is created or emptied.
   const std::string posName = baseName + ".POS";
@@ -158,12 +190,7 @@ int run_stvconv(Channels& files, const CommandLine& command) {
   write_pos_end(posFile);
   files.close_all();
 
-  Warnings warnings("stvconv");
-  if (shortLines.count() > 0) {
-    warnings.add(counted(shortLines.count(), "line", "lines") + " too short for a state vector (" +
-                 shortLines.listing() + ")");
-  }
+  add_short_lines(warnings, shortLines);
   warnings.write();
-  const bool strict = !command.dialogue && command.choice(STRICT_GROUP, -1) == 0;
   return warnings.exit_status(strict);
 }

@@ -282,10 +282,14 @@ TEST(Run, FilesOfAnotherKindAreRefusedBeforeAnythingIsWritten) {
   struct Row {
     std::string content;
     const char* kind;
+    // What standard error says instead of "is KIND, not a TrackStar file":
+    // a Horizons table is read, and refused by its own header.
+    const char* refusal = nullptr;
   };
   const Row rows[] = {
       {"version =   3\r\nEND_OF_HEADER\r\n! Object\r\n", "an observation export"},
-      {"****\r\nh\r\nh\r\nh\r\nh\r\nh\r\n2018 Oct 15\r\n$$SOE\r\n", "a JPL Horizons table"},
+      {"****\r\nh\r\nh\r\nh\r\nh\r\nh\r\n2018 Oct 15\r\n$$SOE\r\n", "a JPL Horizons table",
+       "is a JPL Horizons table without a \"Center body name\" line; ask for CENTER 500@399"},
       {"# version=2017\r\n# observatory\r\n", "an ADES file"},
       {"permID |mode|stn |obsTime\r\n", "an ADES file"},
       {"\r\n[[\"433\"]]", "a JSON file"},
@@ -306,7 +310,10 @@ TEST(Run, FilesOfAnotherKindAreRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(
         DIALOGUE + console_lines({"", "Bad file mode in module STVCONV  at address ????:????"}),
         without_address(result.out));
-    EXPECT_EQ(std::string("stvconv: 'in.txt' is ") + row.kind + ", not a TrackStar file\n",
+    EXPECT_EQ(std::string("stvconv: 'in.txt' ") +
+                  (row.refusal ? std::string(row.refusal)
+                               : std::string("is ") + row.kind + ", not a TrackStar file") +
+                  "\n",
               result.err);
     EXPECT_TRUE(before == system.files);
   }

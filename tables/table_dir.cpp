@@ -53,22 +53,39 @@ TableDir find_table_dir(FileSystem& system) {
   return tableDir;
 }
 
-std::string table_not_found(const TableDir& tableDir, std::string_view name) {
-  const std::string cfgDir = "CFG" + std::string(1, platform::PATH_SEPARATOR);
-  const std::string_view prefix = tableDir.prefix;
-  const bool inCfg =
-      prefix.size() >= cfgDir.size() && prefix.substr(prefix.size() - cfgDir.size()) == cfgDir;
-  std::string text = inCfg ? cfgDir + std::string(name) : std::string(name);
-  text += " not found; looked in ";
-  text += prefix.empty() ? std::string("the current directory") : std::string(prefix);
+std::string table_not_found(const TableDir& tableDir, std::string_view path) {
+  std::string text(path);
+  text += " not found; looked ";
+  text += tableDir.prefix.empty() ? "in the current directory" : "there";
   text += " because ";
   text += tableDir.reason;
   return text;
 }
 
+std::string table_places_help() {
+  const std::string separator(1, platform::PATH_SEPARATOR);
+  const std::string cfg = "CFG" + separator;
+  const std::string program =
+      platform::PROGRAMS_HAVE_EXTENSIONS
+          ? std::string(PROGRAM_FILE)
+          : std::string(POSIX_PROGRAM_FILE) + " or " + std::string(PROGRAM_FILE) + ", in any case";
+  const std::string root = platform::PROGRAMS_HAVE_EXTENSIONS
+                               ? separator + cfg + " on the current drive"
+                               : separator + cfg;
+  std::string text;
+  text += "  1.  the current directory, when " + std::string(OBSCODES_FILE) + " lies there;\n";
+  text += "  2.  .." + separator + cfg + ", when the current directory's name ends in " +
+          std::string(USER_DIR) + ";\n";
+  text += "  3.  " + cfg + ", when the current directory holds the program's own file\n";
+  text += "      (" + program + ");\n";
+  text += "  4.  " + cfg + " in the directory named by " + std::string(INSTALL_DIR_VARIABLE) +
+          ", or " + root + "\n";
+  text += "      when it is unset.\n";
+  return text;
+}
+
 InputFile& open_table(Channels& files, int channel, const TableDir& tableDir,
                       std::string_view name, CodePlace where) {
-  return files.open_input(channel,
-                          files.system().resolve_name_nocase(tableDir.prefix + std::string(name)),
-                          table_not_found(tableDir, name), where);
+  const std::string path = files.system().resolve_name_nocase(tableDir.prefix + std::string(name));
+  return files.open_input(channel, path, table_not_found(tableDir, path), where);
 }

@@ -26,13 +26,21 @@ struct TableDir {
 /// unset). Uses the platform's path separator.
 TableDir find_table_dir(FileSystem& system);
 
-/// The detail line for a table that is not where it was looked for, e.g.
-/// "CFG/OBSCODES.DIS not found; looked in ../CFG/ because the current
+/// The detail line for a table that is not where it was looked for: `path`,
+/// the name the table was opened by, and why it was looked for there, e.g.
+/// "../CFG/OBSCODES.DIS not found; looked there because the current
 /// directory is USERDATA".
-std::string table_not_found(const TableDir& tableDir, std::string_view name);
+std::string table_not_found(const TableDir& tableDir, std::string_view path);
+
+/// The places the tables are looked for, in the order find_table_dir tries
+/// them, as lines for a program's --help (each ending in a line end): the
+/// current directory, ../CFG/ from USERDATA, CFG/ beside the program's own
+/// file, CFG/ under VERAN100DIR or the root; in the platform's separators.
+std::string table_places_help();
 
 /// Opens the table `name` below `tableDir` on `channel`, in whatever case its
-/// name has on disk; a missing one fails with the detail of table_not_found.
+/// name has on disk; a missing one fails with the detail of table_not_found
+/// for the path it was opened by.
 /// A failure is reported at `where`, the step that opens this table.
 InputFile& open_table(Channels& files, int channel, const TableDir& tableDir,
                       std::string_view name, CodePlace where = CodePlace::here());

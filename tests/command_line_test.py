@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """Checks the command line of every program: --help, --version and a table of
 usage errors. Each run happens in an installation where the program would
-otherwise do its work, and must leave that installation untouched."""
+otherwise do its work, and must leave that installation untouched. The
+programs that write their --help and --version text only to standard output
+(all but the launchers, which show it in a message box where no standard
+output takes it) fail with status 2 when it cannot take the text."""
 
 import argparse
 import os
@@ -19,12 +22,18 @@ CONVERTER_ERRORS = [
 ]
 # Per program: the usage line and its own usage errors.
 PROGRAMS = {
-    "obsconvt": ("Usage: obsconvt [--discard|--keep] [--tt|--ut] [--strict] INPUT BASE",
+    "obsconvt": ("Usage: obsconvt [--discard|--keep] [--tt|--ut] [--strict] [--residuals FILE]"
+                 " INPUT BASE",
                  CONVERTER_ERRORS + [
         (["--keep"], "missing INPUT"),
         (["--ut", "433.neo"], "missing BASE"),
         (["--keep", "--discard", "433.neo", "x"], "--keep and --discard exclude each other"),
         (["--tt", "--ut", "433.neo", "x"], "--tt and --ut exclude each other"),
+        (["433.neo", "x", "--residuals"], "missing FILE after --residuals"),
+        (["--residuals=", "433.neo", "x"], "missing FILE after --residuals"),
+        (["--residuals", "a", "--residuals=b", "433.neo", "x"], "--residuals given twice"),
+        (["--residualsx", "433.neo", "x"], "unknown option '--residualsx'"),
+        (["--residuals", "r", "433.neo"], "missing BASE"),
         (["--strict"], "missing INPUT"),
     ]),
     "stvconv": ("Usage: stvconv [--strict] INPUT BASE", CONVERTER_ERRORS + [
@@ -40,7 +49,16 @@ PROGRAMS = {
         (["--bogus"], "unknown option '--bogus'"),
         (["--version", "--help"], "unknown option '--version'"),
     ]),
+    "cfgtables": ("Usage: cfgtables update [DIR] [OPTIONS]\n"
+                  "       cfgtables leapsecs|dut1|obscodes SOURCE [OPTIONS]\n"
+                  "       cfgtables check [DIR]", [
+        ([], "missing COMMAND"),
+        (["bogus"], "unknown command 'bogus'"),
+    ]),
 }
+# The programs whose --help and --version text goes to standard output alone.
+TEXT_ON_STANDARD_OUTPUT = ("obsconvt", "stvconv", "cfgtables")
+FULL_DEVICE = "/dev/full"
 
 
 def installation(root):
@@ -67,6 +85,15 @@ def run(command, cwd):
             result.stderr.replace(b"\r\n", b"\n").decode("latin-1"))
 
 
+def run_into_full_device(command, cwd):
+    """Runs `command` with standard output on a device that takes nothing (a full disk)."""
+    with open(FULL_DEVICE, "wb") as full:
+        result = subprocess.run(command, cwd=cwd, stdin=subprocess.DEVNULL, stdout=full,
+                                stderr=subprocess.PIPE, timeout=120,
+                                env=program_environment(PATH=os.environ.get("PATH", "")))
+    return result.returncode, result.stderr.replace(b"\r\n", b"\n").decode("latin-1")
+
+
 def check(name, command, version):
     usage, errors = PROGRAMS[name]
     cases = [(["--help"], 0, usage + "\n", ""), (["--version"], 0, f"{name} {version}\n", "")]
@@ -88,6 +115,12 @@ def check(name, command, version):
             if snapshot(root) != before:
                 problems.append(f"{where}: the installation changed")
                 before = snapshot(root)
+        if name in TEXT_ON_STANDARD_OUTPUT:
+            for args in (["--help"], ["--version"]):
+                got = run_into_full_device(command + args, cwd)
+                want = (2, f"{name}: cannot write to standard output: disk full\n")
+                if got != want:
+                    problems.append(f"{name} {args[0]} >{FULL_DEVICE}: {got!r}, expected {want!r}")
     return problems
 
 

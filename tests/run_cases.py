@@ -28,11 +28,13 @@ less the gone ones: a file that should not have been written fails the case.
 With --batch the same cases check the command-line form instead: the answers
 that the dialogue would take from stdin are worked out by the answer rules and
 given as arguments, and the run must leave the same files and status and print
-what the dialogue prints after its last question. Cases whose stdin does not
-answer every question are skipped.
+what the dialogue prints after its last question, less a run-time error
+report, which a batch run writes on standard error before the detail line.
+Cases whose stdin does not answer every question are skipped.
 """
 
 import os
+import re
 import shutil
 import sys
 import tempfile
@@ -120,6 +122,20 @@ def after_dialogue(kind, transcript, line_end):
     return transcript[end + len(line_end):]
 
 
+# A run-time error report at the end of a transcript: a line end, the report's line and its own
+# line end.
+REPORT_AT_END = re.compile(rb"\n[^\n]* in module [^\n]{8} at address [0-9A-F]{4}:[0-9A-F]{4}\n\Z")
+
+
+def split_report(transcript):
+    """The transcript (LF line ends) without the run-time error report that ends it, and that
+    report, or b"" when there is none."""
+    match = REPORT_AT_END.search(transcript)
+    if not match:
+        return transcript, b""
+    return transcript[:match.start()], match.group(0)
+
+
 def case_file(case_dir, name, default=None):
     """The bytes of the case's file `name`, or `default` where the case has none."""
     return read_optional(os.path.join(case_dir, name), default)
@@ -169,11 +185,12 @@ def run_case(case_dir, program, windows, batch=None):
         if result.returncode != status:
             problems.append(f"exit status {result.returncode}, expected {status}")
         transcript = case_file(case_dir, "transcript")
+        report = b""
         if transcript is not None:
+            if batch:
+                transcript, report = split_report(after_dialogue(batch, transcript, b"\n"))
             if windows:
                 transcript = transcript.replace(b"\n", b"\r\n")
-            if batch:
-                transcript = after_dialogue(batch, transcript, b"\r\n" if windows else b"\n")
             got = hide_address(result.stdout)
             want = hide_address(transcript)
             if got != want:
@@ -182,12 +199,18 @@ def run_case(case_dir, program, windows, batch=None):
         want_stderr = case_file(case_dir, "stderr.windows") if windows else None
         if want_stderr is None:
             want_stderr = case_file(case_dir, "stderr")
-        if want_stderr is not None:
+        if want_stderr is not None or report:
+            # Without a stderr file only the report is compared, as the start of standard error.
+            whole = want_stderr is not None
+            want_stderr = hide_address(report) + (want_stderr or b"")
             want_stderr = want_stderr.replace(b"{root}", seen_root.encode())
             if windows:
                 want_stderr = want_stderr.replace(b"\n", b"\r\n")
-            if result.stderr != want_stderr:
-                problems.append(f"stderr\n  got:  {show(result.stderr)}\n  want: {show(want_stderr)}")
+            got_stderr = hide_address(result.stderr)
+            if not whole:
+                got_stderr = got_stderr[:len(want_stderr)]
+            if got_stderr != want_stderr:
+                problems.append(f"stderr\n  got:  {show(got_stderr)}\n  want: {show(want_stderr)}")
 
         want_tree = dict(before)
         expected = os.path.join(case_dir, "expected")
