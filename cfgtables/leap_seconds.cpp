@@ -13,6 +13,7 @@ constexpr double MJD_ZERO_JD = 2400000.5;
 constexpr double FIRST_STEP_JD = 2441317.5;  // 1972 January 1: TAI - UTC steps from here on
 constexpr std::string_view LEAPSECS_MASK = "#######.# ###";
 constexpr std::string_view EXPIRES_MARK = "File expires on";
+constexpr std::string_view UPDATED_MARK = "Updated through";
 constexpr std::array<std::string_view, 12> MONTH_NAMES = {
     "JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
     "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
@@ -98,6 +99,18 @@ void note_expiry(const SourceLine& line, LeapSecondSource& source) {
   source.expiresLine = line.number;
 }
 
+// "#  Updated through IERS Bulletin 64 issued in July 2022": the month and
+// year that end the line.
+void note_update(const SourceLine& line, LeapSecondSource& source) {
+  if (line.text.find(UPDATED_MARK) == std::string::npos) return;
+  const std::vector<std::string_view> words = split_words(line.text);
+  if (words.size() < 2) return;
+  const double jd = jd_of(words.back(), month_number(words[words.size() - 2]), "1");
+  if (std::isnan(jd)) return;
+  source.updated = calendar_date(jd);
+  source.updatedLine = line.number;
+}
+
 // "    41317.0    1  1 1972       10": MJD, day, month, year, TAI - UTC.
 LeapSecondRow iers_row(const SourceText& source, const SourceLine& line) {
   const std::vector<std::string_view> words = split_words(line.text);
@@ -168,9 +181,11 @@ void check_steps(const SourceText& source, const std::vector<LeapSecondRow>& row
 LeapSecondSource read_leap_seconds(const SourceText& source) {
   LeapSecondSource result;
   bool formatKnown = false;
+  std::size_t previousRowLength = 0;
   for (const SourceLine& line : source.lines) {
     if (is_comment_or_blank(line)) {
       note_expiry(line, result);
+      note_update(line, result);
       continue;
     }
     if (!formatKnown) {
@@ -185,6 +200,10 @@ LeapSecondSource read_leap_seconds(const SourceText& source) {
     }
     if (result.format == LeapSecondFormat::IERS_LEAP_SECOND) {
       result.rows.push_back(iers_row(source, line));
+      // The rows share one layout, their numbers aligned to the right: a
+      // last row shorter than the one before is cut inside its number.
+      refuse_cut_last_row(source, line, previousRowLength);
+      previousRowLength = line.text.size();
       continue;
     }
     bool drifting = false;
@@ -208,6 +227,15 @@ LeapSecondSource read_leap_seconds(const SourceText& source) {
   }
   check_steps(source, result.rows);
   return result;
+}
+
+int suspect_date_line(const LeapSecondSource& source) {
+  const std::optional<CalendarDate>& said = source.updated ? source.updated : source.expires;
+  if (!said || source.rows.empty()) return 0;
+  CalendarDate limit = calendar_date(source.rows.back().jd);
+  limit.year += SUSPECT_YEARS;
+  if (!(*said > limit)) return 0;
+  return source.updated ? source.updatedLine : source.expiresLine;
 }
 
 std::string leapsecs_table(const std::vector<LeapSecondRow>& rows) {

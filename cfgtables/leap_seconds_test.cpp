@@ -49,6 +49,49 @@ TEST(LeapSeconds, IersRows) {
   EXPECT_EQ(0, source.leftOutRows);
 }
 
+TEST(LeapSeconds, TheFilesOwnDatesAndWhenTheyMakeItSuspect) {
+  struct Row {
+    const char* what;
+    std::string header;
+    std::optional<CalendarDate> updated;
+    int suspectLine;
+  };
+  const Row rows[] = {
+      {"no dates", "#\n", std::nullopt, 0},
+      {"expires within two years of the last row", "#  File expires on 1 July 1974\n", std::nullopt,
+       0},
+      {"expires later", "#  File expires on 2 July 1974\n", std::nullopt, 1},
+      {"updated within two years", "#  Updated through IERS Bulletin 3 issued in July 1974\n",
+       CalendarDate{1974, 7, 1}, 0},
+      {"updated later", "#  Updated through IERS Bulletin 4 issued in August 1974\n",
+       CalendarDate{1974, 8, 1}, 1},
+      // The update speaks for the file, its expiry (a year on) does not.
+      {"updated within two years, expiring later",
+       "#  Updated through IERS Bulletin 3 issued in July 1974\n#  File expires on 1 July 1975\n",
+       CalendarDate{1974, 7, 1}, 0},
+      {"no month and year at the end", "#  Updated through IERS Bulletin 64\n", std::nullopt, 0},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const LeapSecondSource source =
+        read(row.header + "    41317.0    1  1 1972       10\n    41499.0    1  7 1972       11\n");
+    EXPECT_EQ(row.updated, source.updated);
+    EXPECT_EQ(row.suspectLine, suspect_date_line(source));
+  }
+}
+
+TEST(LeapSeconds, ALastRowCutShortIsRefused) {
+  const std::string first = "    41317.0    1  1 1972       10\n";
+  // Whole, without its line end: the file may end so.
+  EXPECT_EQ(2u, read(first + "    41499.0    1  7 1972       11").rows.size());
+  EXPECT_EQ(
+      "L.dat:2: the file ends inside its last row, after 32 of the 33 columns of a row "
+      "(truncated file?)",
+      error_of(first + "    41499.0    1  7 1972       1"));
+  // Cut on its line end it is whole.
+  EXPECT_EQ(1u, read(first).rows.size());
+}
+
 TEST(LeapSeconds, UsnoRowsBefore1972AreLeftOut) {
   const LeapSecondSource source = read(USNO_1968_1972);
   EXPECT_EQ(LeapSecondFormat::USNO_TAI_UTC, source.format);

@@ -1,14 +1,18 @@
 // cfgtables' entry point: runs the command line and reports what ends it.
 #include <iostream>
+#include <memory>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "arguments.h"
 #include "cfgtables.h"
+#include "http_client.h"
 #include "run_error.h"
 #include "standard_output.h"
 #include "tool_error.h"
+#include "tool_system.h"
 
 namespace {
 
@@ -26,7 +30,9 @@ int main(int argc, char* argv[]) {
   StandardOutputBuffer standardOutput;
   std::ostream out(&standardOutput);
   try {
-    const int status = run_cfgtables(args, out, std::cerr, today_utc());
+    const std::unique_ptr<HttpClient> http = make_http_client();
+    const int status = run_cfgtables(args, out, std::cerr, today_utc(), *http,
+                                     tool_system::error_output_is_terminal());
     out.flush();
     // The report, the --help text and the check's findings are the run's
     // results: when standard output does not take them, the run has failed.

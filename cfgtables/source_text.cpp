@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-#include "table_files.h"
 #include "numeric_value.h"
+#include "table_files.h"
 #include "text.h"
 #include "tool_error.h"
 
@@ -41,12 +41,29 @@ SourceText source_from_bytes(std::string name, std::string bytes) {
     source.lines.push_back(line);
     line = SourceLine{line.number + 1, {}};
   }
-  if (!line.text.empty()) source.lines.push_back(line);
+  if (!line.text.empty()) {
+    source.lines.push_back(line);
+    source.lastLineUnended = true;
+  }
   source.bytes = std::move(bytes);
   return source;
 }
 
-SourceText read_source(const std::string& name) { return source_from_bytes(name, read_file(name)); }
+SourceText read_source(const std::string& name) {
+  std::string bytes = read_file(name);
+  return source_from_bytes(name == STANDARD_STREAM ? "standard input" : name, std::move(bytes));
+}
+
+void refuse_cut_last_row(const SourceText& source, const SourceLine& line, std::size_t width) {
+  if (!source.lastLineUnended || line.number != source.lines.back().number ||
+      line.text.size() >= width) {
+    return;
+  }
+  throw source_error(source.name, line.number,
+                     "the file ends inside its last row, after " +
+                         std::to_string(line.text.size()) + " of the " + std::to_string(width) +
+                         " columns of a row (truncated file?)");
+}
 
 std::string_view trim(std::string_view text) {
   while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);

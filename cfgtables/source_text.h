@@ -18,14 +18,21 @@ struct SourceText {
   std::string name;  // as the user gave it, for messages
   std::string bytes;
   std::vector<SourceLine> lines;
+  bool lastLineUnended = false;  // the bytes end inside the last line, without its line end
 };
 
-/// The file `name` read whole. Throws ToolError when it cannot be read, is
-/// empty, or holds a control byte other than tab, form feed, CR or LF (a
-/// binary file), naming the line of that byte.
+/// The file `name` read whole ("-": standard input, named "standard input"
+/// in messages). Throws ToolError when it cannot be read, is larger than
+/// SOURCE_LIMIT_BYTES, is empty, or holds a control byte other than tab, form
+/// feed, CR or LF (a binary file), naming the line of that byte.
 SourceText read_source(const std::string& name);
 /// The same from bytes already read.
 SourceText source_from_bytes(std::string name, std::string bytes);
+
+/// Refuses a last row cut short: when `line` is the last line of `source`,
+/// the bytes end inside it and it holds fewer than `width` characters (the
+/// columns a whole row has), throws ToolError naming the line.
+void refuse_cut_last_row(const SourceText& source, const SourceLine& line, std::size_t width);
 
 /// The text without blanks (space, tab, CR, LF) at either end.
 std::string_view trim(std::string_view text);

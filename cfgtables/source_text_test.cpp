@@ -35,6 +35,8 @@ TEST(SourceText, EveryLineEndEndsALine) {
       EXPECT_EQ(static_cast<int>(i) + 1, source.lines[i].number);
     }
     EXPECT_EQ(row.bytes, source.bytes);
+    const std::string bytes = row.bytes;
+    EXPECT_EQ(bytes.back() != '\n' && bytes.back() != '\r', source.lastLineUnended);
   }
 }
 

@@ -3,8 +3,8 @@
 #include "table_check.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <utility>
 
@@ -14,18 +14,21 @@
 #include "run_error.h"
 #include "source_text.h"
 #include "table_files.h"
+#include "table_reading.h"
 #include "text.h"
 #include "time_scale_table.h"
 #include "tool_error.h"
 
 namespace {
 
-constexpr char CTRL_Z = 0x1A;
 constexpr int STALE_MONTHS = 6;
 constexpr std::size_t SHOWN_LINES = 5;       // lines of one kind of problem listed
 constexpr double FIRST_STEP_JD = 2441317.5;  // 1972 January 1
 constexpr double UT1_LIMIT_SECONDS = 1;
-constexpr double PROBE_DAYS = 0.5;  // a lookup at noon of a row's date
+constexpr double PROBE_DAYS = 0.5;         // a lookup at noon of a row's date
+constexpr double GAP_WARNING_DAYS = 31;    // DUT1 rows further apart cost tenths of a second
+constexpr double HALF_YEAR_DAYS = 184;     // one leap second in it at most
+constexpr double UT1_RANGE_SECONDS = 0.9;  // |UT1 - UTC| stays below it by design
 constexpr std::string_view DEFAULT_CODE = "500";
 
 // The findings on one file: a summary first, then the problems.
@@ -51,80 +54,6 @@ class Findings {
   std::vector<Finding> problems_;
 };
 
-// A line that breaks the table's rules, and why.
-struct BadLine {
-  int line = 0;
-  std::string why;
-};
-
-// The table's lines up to its end as OBSCONVT sees it (the first Ctrl-Z),
-// cut at CR LF, CR and LF alike, and how many ended with LF alone.
-struct TableLines {
-  std::vector<SourceLine> lines;
-  int lfLines = 0;
-  int ctrlZLine = 0;  // where a Ctrl-Z ends the file with text after it; 0 for none
-};
-
-TableLines split_table(const std::string& bytes) {
-  TableLines result;
-  const std::size_t end = std::min(bytes.find(CTRL_Z), bytes.size());
-  SourceLine line{1, {}};
-  for (std::size_t i = 0; i < end; ++i) {
-    const char c = bytes[i];
-    if (c != '\r' && c != '\n') {
-      line.text += c;
-      continue;
-    }
-    if (c == '\r' && i + 1 < end && bytes[i + 1] == '\n') ++i;
-    if (c == '\n') ++result.lfLines;
-    result.lines.push_back(line);
-    line = SourceLine{line.number + 1, {}};
-  }
-  if (!line.text.empty()) result.lines.push_back(line);
-  if (end < bytes.size() && !trim(std::string_view(bytes).substr(end + 1)).empty()) {
-    result.ctrlZLine = line.number;
-  }
-  return result;
-}
-
-bool is_blank_line(const SourceLine& line) { return trim(line.text).empty(); }
-
-// The number of trailing lines that are empty or blank.
-std::size_t trailing_blank_lines(const std::vector<SourceLine>& lines) {
-  std::size_t count = 0;
-  while (count < lines.size() && is_blank_line(lines[lines.size() - 1 - count])) ++count;
-  return count;
-}
-
-// The rows a table's lines hold, and the lines that are not rows.
-template <typename Row>
-struct RowLines {
-  std::vector<Row> rows;
-  std::vector<BadLine> bad;
-};
-
-// Reads each line before the blank ones at the end with `read_row(line, row)`,
-// which returns the empty text for a row, else why the line is not one. An
-// empty line on the way is one that OBSCONVT reads as `readAs`.
-template <typename Row, typename ReadRow>
-RowLines<Row> row_lines(const TableLines& lines, std::string_view readAs, ReadRow read_row) {
-  RowLines<Row> result;
-  const std::size_t used = lines.lines.size() - trailing_blank_lines(lines.lines);
-  for (std::size_t i = 0; i < used; ++i) {
-    const SourceLine& line = lines.lines[i];
-    Row row;
-    if (is_blank_line(line)) {
-      result.bad.push_back({line.number, "an empty line, which OBSCONVT reads as " +
-                                             std::string(readAs) + ": every row after it shifts"});
-    } else if (std::string why = read_row(line, row); !why.empty()) {
-      result.bad.push_back({line.number, std::move(why)});
-    } else {
-      result.rows.push_back(std::move(row));
-    }
-  }
-  return result;
-}
-
 // The run-time error number that OBSCONVT's `load` of a table stops with; 0
 // when it reads the table to its end.
 template <typename Load>
@@ -135,41 +64,6 @@ int loader_error(Load load) {
     return error.number();
   }
   return 0;
-}
-
-// `count` number fields as OBSCONVT's field reading separates them (blanks,
-// or one comma between blanks), each a plain decimal number.
-bool number_fields(std::string_view text, std::size_t count, std::vector<double>& values) {
-  values.clear();
-  std::size_t i = 0;
-  const auto skip_blanks = [&] {
-    while (i < text.size() && text[i] == ' ') ++i;
-  };
-  skip_blanks();
-  for (;;) {
-    const std::size_t start = i;
-    while (i < text.size() && text[i] != ' ' && text[i] != ',') ++i;
-    const std::string_view word = text.substr(start, i - start);
-    if (!is_decimal(word)) return false;
-    values.push_back(decimal_value(word));
-    skip_blanks();
-    if (i == text.size()) return values.size() == count;
-    if (values.size() == count) return false;
-    if (text[i] == ',') {
-      ++i;
-      skip_blanks();
-    }
-  }
-}
-
-std::string seconds_text(double seconds) {
-  char text[40];
-  const auto end = std::to_chars(text, text + sizeof text, seconds, std::chars_format::general, 10);
-  return std::string(text, end.ptr) + " s";
-}
-
-std::string count_text(std::size_t count, std::string_view one, std::string_view many) {
-  return std::to_string(count) + " " + std::string(count == 1 ? one : many);
 }
 
 // The first SHOWN_LINES of `lines`, then one finding for the rest.
@@ -216,33 +110,6 @@ void report_reading(Findings& findings, const TableLines& lines, int loaderError
                               " at the end, which OBSCONVT reads as a row: delete " +
                               (blank == 1 ? "it" : "them"));
   }
-}
-
-// ---- Time-scale tables ----
-
-struct TimeRow {
-  double date = 0;
-  double value = 0;
-  int line = 0;
-};
-
-// The date and the value of each row of a time-scale table.
-RowLines<TimeRow> time_lines(const TableLines& lines) {
-  std::vector<double> values;
-  return row_lines<TimeRow>(lines, "a number", [&](const SourceLine& line, TimeRow& row) {
-    if (!number_fields(line.text, 2, values)) {
-      return "not a date and a number: " + quoted_line(line.text);
-    }
-    row = {values[0], values[1], line.number};
-    return std::string();
-  });
-}
-
-// The rows newest first; rows of the same date in file order.
-std::vector<TimeRow> newest_first(std::vector<TimeRow> rows) {
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const TimeRow& a, const TimeRow& b) { return a.date > b.date; });
-  return rows;
 }
 
 // Looks each row's date up in OBSCONVT's table as read, at noon of that day,
@@ -316,58 +183,46 @@ std::vector<TimeRow> check_time_table(Findings& findings, const std::string& byt
   return view.rows;
 }
 
-std::string date_range(const std::vector<TimeRow>& rows) {
-  const auto [oldest, newest] = std::minmax_element(
-      rows.begin(), rows.end(), [](const TimeRow& a, const TimeRow& b) { return a.date < b.date; });
-  return count_text(rows.size(), "row", "rows") + ", " + date_text(oldest->date) + " to " +
-         date_text(newest->date);
-}
-
-// The row of the latest date; the first in file order among equals.
-const TimeRow& newest_row(const std::vector<TimeRow>& rows) {
-  return *std::min_element(rows.begin(), rows.end(),
-                           [](const TimeRow& a, const TimeRow& b) { return a.date > b.date; });
+// Rows far apart: OBSCONVT takes a row's UT1-UTC for every time up to the
+// next row. Over half a year at most (one leap second at most, as they have
+// come half a year apart at the closest; it adds a whole second that is no
+// error) the drift between the two rows is the error at the end of the gap. Over a longer gap the
+// leap seconds are not known: UT1-UTC stays within 0.9 s of 0, so the error is at most 0.9 s more
+// than the row before the gap holds.
+void report_gaps(Findings& findings, const std::vector<TimeRow>& rows) {
+  const double widest = widest_gap_days(rows);
+  if (widest <= GAP_WARNING_DAYS) return;
+  const std::vector<TimeRow> sorted = newest_first(rows);
+  double worst = -1;
+  bool worstKnown = false;  // the drift of the worst gap is known, not only a bound
+  std::size_t worstAt = 0;  // the index of the newer row of the worst gap
+  for (std::size_t i = 1; i < sorted.size(); ++i) {
+    const double days = sorted[i - 1].date - sorted[i].date;
+    if (days <= GAP_WARNING_DAYS) continue;
+    const bool known = days <= HALF_YEAR_DAYS;
+    double error = sorted[i - 1].value - sorted[i].value;
+    error = known ? std::fabs(error - std::round(error))
+                  : UT1_RANGE_SECONDS + std::fabs(sorted[i].value);
+    // Newest first, so the earliest of equal gaps wins.
+    if (error >= worst) {
+      worst = error;
+      worstKnown = known;
+      worstAt = i;
+    }
+  }
+  char error[40];
+  std::snprintf(error, sizeof error, "%.3f s", worst);
+  const std::string gap =
+      date_text(sorted[worstAt].date) + " to " + date_text(sorted[worstAt - 1].date);
+  findings.warning(
+      0, "rows up to " + count_text(static_cast<std::size_t>(std::lround(widest)), "day", "days") +
+             " apart, and OBSCONVT takes a row's UT1-UTC up to the next row: " +
+             (worstKnown ? error + std::string(" off at the end of the gap from ") + gap
+                         : "up to " + std::string(error) + " off in the gap from " + gap) +
+             " (a daily table is off by 0.002 s at most: cfgtables dut1 finals2000A.all)");
 }
 
 // ---- OBSCODES.DIS ----
-
-struct CodeRow {
-  std::string code;
-  double site[3] = {0, 0, 0};
-  int line = 0;
-};
-
-// A code (up to a comma, or in double quotes) and three numbers; the empty
-// text, or why the line is not such a row.
-std::string code_row(std::string_view text, CodeRow& row) {
-  std::size_t i = text.find_first_not_of(' ');
-  std::string_view code;
-  if (i != std::string_view::npos && text[i] == '"') {
-    const std::size_t close = text.find('"', i + 1);
-    const std::size_t comma =
-        close == std::string_view::npos ? close : text.find_first_not_of(' ', close + 1);
-    if (comma == std::string_view::npos || text[comma] != ',')
-      return "not a code, a comma and three numbers: " + quoted_line(text);
-    code = text.substr(i + 1, close - i - 1);
-    i = comma + 1;
-  } else {
-    const std::size_t comma = text.find(',');
-    if (comma == std::string_view::npos)
-      return "not a code, a comma and three numbers: " + quoted_line(text);
-    code = text.substr(i, comma - i);
-    while (!code.empty() && code.front() == '\t') code.remove_prefix(1);
-    while (!code.empty() && code.back() == ' ') code.remove_suffix(1);
-    i = comma + 1;
-  }
-  if (code.size() != 3)
-    return "the code " + quoted_line(code) + " is not 3 characters: OBSCONVT cuts or pads it";
-  std::vector<double> values;
-  if (!number_fields(text.substr(i), 3, values))
-    return "not a code, a comma and three numbers: " + quoted_line(text);
-  row.code = std::string(code);
-  std::copy(values.begin(), values.end(), row.site);
-  return {};
-}
 
 bool same_sites(const CodeRow& a, const CodeRow& b) {
   return std::equal(std::begin(a.site), std::end(a.site), std::begin(b.site));
@@ -411,19 +266,14 @@ void check_duplicates(Findings& findings, const std::vector<CodeRow>& rows) {
   report_lines(findings, Severity::WARNING, same);
 }
 
-// The code and the three constants of each row of OBSCODES.DIS.
-RowLines<CodeRow> code_lines(const TableLines& lines) {
-  return row_lines<CodeRow>(lines, "a code", [](const SourceLine& line, CodeRow& row) {
-    row.line = line.number;
-    return code_row(line.text, row);
-  });
-}
-
 }  // namespace
 
 std::string finding_text(const Finding& finding) {
   std::string text = finding.file;
-  if (finding.line > 0) text += ":" + std::to_string(finding.line);
+  if (finding.line > 0) {
+    text += ':';
+    text += std::to_string(finding.line);
+  }
   text += ": ";
   if (finding.severity == Severity::ERROR) text += "error: ";
   if (finding.severity == Severity::WARNING) text += "warning: ";
@@ -440,9 +290,7 @@ std::vector<Finding> check_leapsecs(const std::string& file,
   const std::vector<TimeRow> rows =
       check_time_table(findings, *bytes, TT_MINUS_TAI_SECONDS, "TAI-UTC");
   if (rows.empty()) return findings.list();
-  const TimeRow& last = newest_row(rows);
-  findings.summary(date_range(rows) + ", last leap second " + date_text(last.date) + " (TAI-UTC " +
-                   seconds_text(last.value) + ")");
+  findings.summary(leapsecs_summary(rows));
   std::vector<const TimeRow*> drifting, broken;
   for (const TimeRow& row : rows) {
     if (row.date < FIRST_STEP_JD) {
@@ -474,15 +322,7 @@ std::vector<Finding> check_dut1(const std::string& file, const std::optional<std
   }
   const std::vector<TimeRow> rows = check_time_table(findings, *bytes, 0, "UT1-UTC");
   if (rows.empty()) return findings.list();
-  std::vector<TimeRow> sorted = newest_first(rows);
-  double widest = 0;
-  for (std::size_t i = 1; i < sorted.size(); ++i)
-    widest = std::max(widest, sorted[i - 1].date - sorted[i].date);
-  std::string summary = date_range(rows);
-  if (sorted.size() > 1)
-    summary += ", up to " +
-               count_text(static_cast<std::size_t>(std::lround(widest)), "day", "days") + " apart";
-  findings.summary(summary);
+  findings.summary(dut1_summary(rows));
   const auto large = std::find_if(rows.begin(), rows.end(), [](const TimeRow& row) {
     return std::fabs(row.value) >= UT1_LIMIT_SECONDS;
   });
@@ -490,7 +330,8 @@ std::vector<Finding> check_dut1(const std::string& file, const std::optional<std
     findings.error(large->line, "UT1-UTC " + seconds_text(large->value) +
                                     " is not below 1 s in size (is this a leap-second table?)");
   }
-  const double newest = sorted.front().date;
+  report_gaps(findings, rows);
+  const double newest = newest_row(rows).date;
   if (calendar_date(newest) < months_before(today, STALE_MONTHS)) {
     findings.warning(0,
                      "ends " + date_text(newest) +
@@ -527,10 +368,7 @@ std::vector<Finding> check_obscodes(const std::string& file,
     }
     return findings.list();
   }
-  const auto [low, high] = std::minmax_element(
-      rows.begin(), rows.end(), [](const CodeRow& a, const CodeRow& b) { return a.code < b.code; });
-  findings.summary(count_text(rows.size(), "code", "codes") + ", " + low->code + " to " +
-                   high->code);
+  findings.summary(obscodes_summary(rows));
   if (std::none_of(rows.begin(), rows.end(),
                    [](const CodeRow& row) { return row.code == DEFAULT_CODE; })) {
     findings.error(0,

@@ -152,12 +152,19 @@ TEST(TableCheck, MissingEmptyAndCutTables) {
 }
 
 const char* const QUARTERS =
-    "2460676.5   0.0300000\r\n2460584.5   0.0200000\r\n2460492.5   0.0100000\r\n";
+    "2460676.5   0.0300000\r\n2460584.5   0.0150000\r\n2460492.5   0.0100000\r\n";
 const std::string QUARTERS_SUMMARY = "D: 3 rows, 2024-07-01 to 2025-01-01, up to 92 days apart";
+const std::string GAP_WARNING_END =
+    " (a daily table is off by 0.002 s at most: cfgtables dut1 finals2000A.all)";
+// 0.0300000 - 0.0150000 s over the later gap, against 0.005 s over the earlier one.
+const std::string QUARTERS_GAP =
+    "D: warning: rows up to 92 days apart, and OBSCONVT takes a row's UT1-UTC up to the next "
+    "row: 0.015 s off at the end of the gap from 2024-10-01 to 2025-01-01" +
+    GAP_WARNING_END;
 
 TEST(TableCheck, Ut1TableGoesStaleSixMonthsAfterItsLastRow) {
-  EXPECT_EQ(Lines({QUARTERS_SUMMARY}), dut1(QUARTERS, {2025, 7, 1}));
-  EXPECT_EQ(Lines({QUARTERS_SUMMARY,
+  EXPECT_EQ(Lines({QUARTERS_SUMMARY, QUARTERS_GAP}), dut1(QUARTERS, {2025, 7, 1}));
+  EXPECT_EQ(Lines({QUARTERS_SUMMARY, QUARTERS_GAP,
                    "D: warning: ends 2025-01-01, more than 6 months before today: every later time "
                    "takes its last row (cfgtables dut1 finals2000A.all makes a new one)"}),
             dut1(QUARTERS, {2025, 7, 2}));
@@ -172,6 +179,45 @@ TEST(TableCheck, DailyUt1Table) {
             dut1("2460677.5   0.0300000\r\n2460676.5   0.0200000\r\n", {2025, 2, 1}));
 }
 
+TEST(TableCheck, Ut1RowsMoreThanAMonthApartAreWarnedOfWithWhatTheyCost) {
+  struct Row {
+    const char* what;
+    const char* bytes;
+    const char* warning;  // the part that differs; none for no warning
+  };
+  const Row rows[] = {
+      {"31 days are no gap", "2460523.5   0.0500000\r\n2460492.5   0.0100000\r\n", nullptr},
+      {"32 days are", "2460524.5   0.0500000\r\n2460492.5   0.0100000\r\n",
+       "32 days apart, and OBSCONVT takes a row's UT1-UTC up to the next row: 0.040 s off at the "
+       "end of the gap from 2024-07-01 to 2024-08-02"},
+      // From 2016-10-01 to 2017-01-01 UT1-UTC rises by 0.8912977 s: the leap second's 1 s
+      // less a drift of 0.1087023 s.
+      {"a leap second in a gap is no error",
+       "2457754.5   0.5912977\r\n2457662.5  -0.3000000\r\n2457570.5  -0.2500000\r\n",
+       "92 days apart, and OBSCONVT takes a row's UT1-UTC up to the next row: 0.109 s off at the "
+       "end of the gap from 2016-10-01 to 2017-01-01"},
+      // Over more than half a year the leap seconds are not known: the error is at most the
+      // 0.9 s that UT1-UTC may reach, on the other side of 0 than the row's 0.1 s.
+      {"a gap of a year", "2460676.5   0.0500000\r\n2460310.5   0.1000000\r\n",
+       "366 days apart, and OBSCONVT takes a row's UT1-UTC up to the next row: up to 1.000 s off "
+       "in the gap from 2024-01-01 to 2025-01-01"},
+      // The widest gap is named, the worst drift is shown.
+      {"the worst drift of all gaps",
+       "2460676.5   0.1000000\r\n2460494.5   0.0900000\r\n2460452.5   0.0100000\r\n",
+       "182 days apart, and OBSCONVT takes a row's UT1-UTC up to the next row: 0.080 s off at the "
+       "end of the gap from 2024-05-22 to 2024-07-03"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const Lines findings = dut1(row.bytes, {2016, 1, 1});
+    ASSERT_FALSE(findings.empty());
+    EXPECT_EQ(Lines(findings.begin() + 1, findings.end()),
+              row.warning
+                  ? Lines({"D: warning: rows up to " + std::string(row.warning) + GAP_WARNING_END})
+                  : Lines());
+  }
+}
+
 TEST(TableCheck, Ut1ValuesAndOrder) {
   EXPECT_EQ(
       Lines({"D: 1 row, 2025-01-01 to 2025-01-01",
@@ -182,7 +228,10 @@ TEST(TableCheck, Ut1ValuesAndOrder) {
              "D:2: error: rows out of order: 2024-10-01 follows the older 2024-07-01; OBSCONVT "
              "needs the newest row first",
              "D: error: for 2024-10-01 OBSCONVT takes UT1-UTC 0.01 s, where the row of line 2 "
-             "means 0.02 s"}),
+             "means 0.02 s",
+             "D: warning: rows up to 92 days apart, and OBSCONVT takes a row's UT1-UTC up to the "
+             "next row: 0.010 s off at the end of the gap from 2024-07-01 to 2024-10-01" +
+                 GAP_WARNING_END}),
       dut1("2460492.5   0.0100000\r\n2460584.5   0.0200000\r\n", {2024, 12, 1}));
 }
 
@@ -255,17 +304,17 @@ TEST(TableCheck, TablesAreFoundInAnyCase) {
   const std::string prefix = dir.string() + "/";
   const std::vector<Finding> findings = check_tables(prefix, {2025, 7, 1});
   fs::remove_all(dir);
-  ASSERT_EQ(3u, findings.size());
-  const char* const names[] = {"leapsecs.dat", "Dut1.Dat", "OBSCODES.DIS"};
-  for (int i = 0; i < 3; ++i) {
+  ASSERT_EQ(4u, findings.size());
+  const char* const names[] = {"leapsecs.dat", "Dut1.Dat", "Dut1.Dat", "OBSCODES.DIS"};
+  for (int i = 0; i < 4; ++i) {
     // Where names differ in case only, Windows keeps the name asked for.
     EXPECT_EQ(upper(prefix + names[i]), upper(findings[i].file));
-    EXPECT_EQ(Severity::NOTE, findings[i].severity);
+    EXPECT_EQ(i == 2 ? Severity::WARNING : Severity::NOTE, findings[i].severity);
   }
   EXPECT_EQ("2 rows, 1999-01-01 to 2006-01-01, last leap second 2006-01-01 (TAI-UTC 33 s)",
             findings[0].text);
   EXPECT_EQ("3 rows, 2024-07-01 to 2025-01-01, up to 92 days apart", findings[1].text);
-  EXPECT_EQ("2 codes, 000 to 500", findings[2].text);
+  EXPECT_EQ("2 codes, 000 to 500", findings[3].text);
   EXPECT_FALSE(has_errors(findings));
   EXPECT_TRUE(has_errors(check_obscodes("O", std::nullopt)));
 }

@@ -14,7 +14,9 @@ constexpr double UT1_LIMIT_SECONDS = 1;  // |UT1 - UTC| stays below 0.9 s by des
 constexpr std::string_view DUT1_MASK = "#######.# ###.#######";
 constexpr std::string_view C04_FORMAT =
     "FORMAT(3(I4),I7,2(F11.6),2(F12.7),2(F11.6),2(F11.6),2(F11.7),2(F12.6))";
-constexpr std::size_t C04_WORDS = 16;  // date (3), MJD, 12 numbers
+constexpr std::size_t C04_WORDS = 16;          // date (3), MJD, 12 numbers
+constexpr std::size_t C04_ROW_WIDTH = 155;     // the columns of C04_FORMAT
+constexpr std::size_t FINALS_ROW_WIDTH = 185;  // every row, blanks included
 constexpr int C04_UT1_WORD = 6;
 // finals2000A.all columns (from 1).
 constexpr int FINALS_MJD_COLUMN = 8, FINALS_MJD_WIDTH = 8;
@@ -153,12 +155,17 @@ EopSource read_eop(const SourceText& source) {
     }
     Ut1Row row;
     row.line = line.number;
+    // A last row cut short may still read as a row, with fewer values (the
+    // Bulletin A value where the whole row has Bulletin B, no value at all):
+    // only its width tells.
     if (result.format == EopFormat::IERS_FINALS) {
       if (!is_finals_row(line.text, date)) {
         throw source_error(source.name, line.number,
                            "not a finals2000A.all row: " + quoted_line(line.text));
       }
-      if (!finals_value(source, line, row.ut1MinusUtc)) {
+      const bool hasValue = finals_value(source, line, row.ut1MinusUtc);
+      refuse_cut_last_row(source, line, FINALS_ROW_WIDTH);
+      if (!hasValue) {
         ++result.rowsWithoutValue;
         continue;
       }
@@ -168,6 +175,7 @@ EopSource read_eop(const SourceText& source) {
                            "not an EOP C04 row: " + quoted_line(line.text));
       }
       row.ut1MinusUtc = c04_value(source, line);
+      refuse_cut_last_row(source, line, C04_ROW_WIDTH);
     }
     row.date = date;
     row.jd = julian_date_of(date);

@@ -31,8 +31,9 @@ struct EopSource {
 /// their first row. A finals row takes its Bulletin B value where it has one
 /// (the final value), else Bulletin A (final or predicted); rows without
 /// either, as the future days at the file's end, are counted and left out.
-/// Every row must be whole, its date must match its MJD, the dates must rise
-/// and UT1 - UTC must be below 1 s in size. The value is taken as the source
+/// Every row must be whole (a last row without a line end as wide as a row:
+/// 155 columns in C04, 185 in finals2000A.all), its date must match its MJD,
+/// the dates must rise and UT1 - UTC must be below 1 s in size. The value is taken as the source
 /// gives it, so the 1 s jump at a leap second stays. Throws ToolError naming
 /// the first line that breaks a rule, or line 1 when the file holds no row.
 EopSource read_eop(const SourceText& source);

@@ -56,6 +56,13 @@ TEST(Ut1Offsets, C04RowsKeepTheLeapSecondJump) {
   EXPECT_EQ(0.5912977, source.rows[1].ut1MinusUtc);
 }
 
+TEST(Ut1Offsets, WholeLastRowsNeedNoLineEnd) {
+  const std::string c04 = C04_2016_12_31.substr(0, C04_2016_12_31.size() - 1);
+  EXPECT_EQ(1u, read(C04_HEADER + c04).rows.size());
+  const std::string finals = FINALS_FINAL.substr(0, FINALS_FINAL.size() - 1);
+  EXPECT_EQ(1u, read(finals).rows.size());
+}
+
 TEST(Ut1Offsets, FinalsTakesBulletinBThenAAndSkipsFutureDays) {
   const EopSource source = read(FINALS_1973 + FINALS_FINAL + FINALS_PREDICTED + FINALS_FUTURE);
   EXPECT_EQ(EopFormat::IERS_FINALS, source.format);
@@ -104,6 +111,17 @@ TEST(Ut1Offsets, BrokenSources) {
        "E.txt:1: the row ends inside Bulletin B UT1-UTC (truncated file?)"},
       {badFlag, "E.txt:1: the UT1-UTC flag in column 58 is neither I nor P"},
       {FINALS_FUTURE, "E.txt:1: no row with a UT1-UTC value"},
+      // A last row cut short where it still reads: Bulletin A where the whole row has
+      // Bulletin B, a row of no value, a C04 row with its last number cut.
+      {FINALS_1973.substr(0, 120),
+       "E.txt:1: the file ends inside its last row, after 120 of the 185 columns of a row "
+       "(truncated file?)"},
+      {FINALS_FINAL + FINALS_PREDICTED.substr(0, 30),
+       "E.txt:2: the file ends inside its last row, after 30 of the 185 columns of a row "
+       "(truncated file?)"},
+      {C04_HEADER + C04_2016_12_31.substr(0, 153),
+       "E.txt:5: the file ends inside its last row, after 153 of the 155 columns of a row "
+       "(truncated file?)"},
       {"73 1 3 41684.00 I\n",
        "E.txt:1: not an IERS EOP 14 C04 or finals2000A.all file: no row of either"},
   };

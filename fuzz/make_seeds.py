@@ -96,6 +96,17 @@ def seeds():
     yield "stvconv_run_fuzz", {f"{name}{fault}": bytes([fault, 1, fault * 7]) + blob
                                for name, blob in runs.items() for fault in (0, 1, 2)}
 
+    foreign = {0: ["obs80/433-obs80-extract.txt", "obs80/a4179-radar-extract.obs80.txt",
+                   "edge/edge-obs80.txt"],
+               1: ["ades/2023MQ5.psv", "ades/433-extract-with-residuals.psv",
+                   "ades/a4179-radar-extract.psv", "edge/edge.psv"],
+               2: ["ades/2023MQ5.xml", "ades/433-extract-with-residuals.xml", "edge/edge.xml"],
+               3: ["ades/433-jplradar-api.json", "edge/edge-jplradar.json"]}
+    yield "foreign_file_fuzz", {
+        f"{kind}-{os.path.basename(path)}-{control}": bytes([kind | control]) + data(
+            "tests", "testdata", "formats", *path.split("/"))
+        for kind, paths in foreign.items() for path in paths for control in (4, 8, 0x1c)}
+
     neos = {"small": neo}
     neos.update({f"case{i}": open(path, "rb").read() for i, path in enumerate(case_neos)})
     yield "obsconvt_run_fuzz", {f"{name}{control}": bytes([control, 2, 3]) + blob

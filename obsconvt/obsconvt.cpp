@@ -13,6 +13,7 @@
 #include "export_layout.h"
 #include "file_kind.h"
 #include "files.h"
+#include "foreign_observations.h"
 #include "observation_records.h"
 #include "observation_writer.h"
 #include "platform.h"
@@ -141,16 +142,20 @@ Header read_header(ExportLines& lines, std::string& line) {
   return Header{};
 }
 
-// The kinds of file OBSCONVT reads: an export, and a file that shows no
-// kind of its own, read as an export without END_OF_HEADER. Every other kind
-// is refused, before any output file is created or emptied.
-void accept_kind(InputFile& input, const std::string& inputName) {
+// The kinds of file OBSCONVT reads: an export, a file that shows no kind of
+// its own, read as an export without END_OF_HEADER, and the MPC's and JPL's
+// observation files. Every other kind is refused, before any output file is
+// created or emptied.
+FileKind accept_kind(InputFile& input, const std::string& inputName) {
   const FileKind kind = file_kind(input);
   switch (kind) {
     case FileKind::OBSERVATION_EXPORT:
     case FileKind::OTHER:
     case FileKind::EMPTY:
-      return;
+    case FileKind::MPC_80_COLUMN:
+    case FileKind::ADES:
+    case FileKind::JSON:
+      return kind;
     default:
       refuse_file("obsconvt", inputName, kind, kind_description(FileKind::OBSERVATION_EXPORT));
   }
@@ -293,7 +298,9 @@ const CommandLineSyntax OBSCONVT_COMMAND_LINE = {
     {"INPUT", "BASE"},
     "Converts the observation export INPUT into BASE.POS, sorted by time, and the\n"
     "residual listing MILRESID.DAT in the current directory, and prints the RMS of\n"
-    "the residuals. Without arguments it asks for all of this instead.\n"
+    "the residuals. INPUT may also be the Minor Planet Center's 80-column or ADES\n"
+    "(PSV, XML) observations or JPL's radar astrometry (JSON). Without arguments it\n"
+    "asks for all of this instead.\n"
     "\n"
     "  --discard   mark poor observations as rejected (the default)\n"
     "  --keep      keep every observation\n"
@@ -374,14 +381,20 @@ int run_obsconvt(Channels& files, const CommandLine& command, const ParallelSize
   // The input is read once: its kind is told from the very bytes the
   // conversion then reads, from a pipe as from a regular file.
   InputFile& input = files.open_input(1, inputName);
-  accept_kind(input, inputName);
+  const FileKind kind = accept_kind(input, inputName);
+  // The MPC's and JPL's files are read whole before anything is written: one
+  // that cannot be read is refused with nothing emptied.
+  std::optional<ForeignFile> foreign;
+  if (is_foreign_kind(kind)) foreign = read_foreign_file(input, kind, inputName);
   // No output may be the input, a table or another output, under any name:
   // refused before the first of them is created or emptied.
   const std::string posName = baseName + ".POS";
   files.check_outputs({tempName, answers.residualsName, sortedName, posName});
   OutputChannel& tmp = files.open_output(2, tempName);
   OutputChannel& residuals = files.open_output(3, answers.residualsName);
-  const Conversion conversion = convert_observations(input, tmp, residuals, settings);
+  const Conversion conversion =
+      foreign ? convert_foreign_observations(*foreign, tmp, residuals, settings)
+              : convert_observations(input, tmp, residuals, settings);
   files.close_all();
 
   // Each file is opened in its own statement: the order of the opens decides

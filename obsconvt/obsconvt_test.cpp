@@ -629,18 +629,11 @@ long opens_of(const FakeFileSystem& system, const std::string& name) {
 }
 
 TEST(Run, FilesOfAnotherKindAreRefusedBeforeAnythingIsWritten) {
-  const std::string mpcLine =
-      "00433         A1893 10 29.4132  06 08 59.32 +53 39 04.2                 HA053802\r\n";
   struct Row {
     std::string content;
     const char* kind;
   };
   const Row rows[] = {
-      {"permID |mode|stn |obsTime\r\n  433|CCD|J95 |2023-07-06T00:17:43.77Z\r\n", "an ADES file"},
-      {"#version=2017\r\n", "an ADES file"},
-      {"\r\n {\"count\":\"6\"}", "a JSON file"},
-      {"COD 802\r\nOBS A. Observer\r\nMEA B. Measurer\r\nACK batch 1\r\n" + mpcLine,
-       "an MPC 80-column file"},
       {"****\r\nh\r\nh\r\nh\r\nh\r\nh\r\n2018 Oct 15\r\n$$SOE\r\n", "a JPL Horizons table"},
       {std::string(300, '\0'), "a binary file"},
       {"2013 Feb 14  19:30:00  174273.14 -124416.39 -656492.57  -2.346415   1.465729   "
@@ -661,6 +654,85 @@ TEST(Run, FilesOfAnotherKindAreRefusedBeforeAnythingIsWritten) {
               result.err);
     EXPECT_TRUE(before == system.files);
     EXPECT_EQ(1, opens_of(system, "obs.neo"));
+  }
+}
+
+// The MPC's and JPL's observation files are read, each by its own reader,
+// from the bytes that told their kind: the input is opened once.
+TEST(Run, ObservationFilesOfTheMpcAndJplAreRead) {
+  const std::string mpcLine =
+      "00433         A1893 10 29.4132  06 08 59.32 +53 39 04.2                 HA053802\r\n";
+  struct Row {
+    const char* what;
+    std::string content;
+    std::string pos;  // the .POS body
+    std::string residuals;
+  };
+  // 1893 October 29.4132 UTC and 32.184 s: the table holds no leap second.
+  const std::string eros =
+      " 2412765.913573   6.0859320 +53.390420   5.00  0.000000  0.000000   0.00000\r\n";
+  const Row rows[] = {
+      {"ADES PSV",
+       "permID |mode|stn |obsTime|ra|dec\r\n  433|PHO|802 "
+       "|1893-10-29T09:55:00.480Z|92.24716667|+53.65116667\r\n",
+       eros, "     4  2412765.913573    0.000   0.000\r\n"},
+      {"ADES XML",
+       "<ades version=\"2022\"><optical><mode>PHO</mode><stn>802</stn>"
+       "<obsTime>1893-10-29T09:55:00.480Z</obsTime><ra>92.24716667</ra>"
+       "<dec>+53.65116667</dec></optical></ades>\r\n",
+       eros, "     4  2412765.913573    0.000   0.000\r\n"},
+      {"MPC 80-column",
+       "COD 802\r\nOBS A. Observer\r\nMEA B. Measurer\r\nACK batch 1\r\n" + mpcLine, eros,
+       "     4  2412765.913573    0.000   0.000\r\n"},
+      {"JSON", "\r\n {\"count\":\"0\"}", "", ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    FakeFileSystem system = installation();
+    system.files["obs.neo"] = row.content;
+    const ConsoleTranscript result = run_obsconvt_over(system, "obs.neo\nrun\nyt");
+    EXPECT_EQ(0, result.status);
+    EXPECT_EQ(
+        "Topocentric Observations of run\r\n-1 from NeoDys Database (Time is TT)\r\n"
+        "2 in the format hh.mmsssss dd.mmssss\r\n" +
+            row.pos + "0\r\n",
+        system.files["run.POS"]);
+    EXPECT_EQ(row.residuals, system.files["MILRESID.DAT"]);
+    EXPECT_EQ(1, opens_of(system, "obs.neo"));
+  }
+}
+
+// An MPC or JPL file is read whole before any output file is created or
+// emptied: one that cannot be read, or was cut short, leaves every file as
+// it was.
+TEST(Run, UnreadableObservationFilesOfTheMpcAndJplWriteNothing) {
+  struct Row {
+    std::string content;
+    const char* error;
+    const char* detail;
+  };
+  const Row rows[] = {
+      {"<ades>\n<optical>\n<stn>J95</ra>\n</optical>\n</ades>\n", "Bad file mode",
+       "obsconvt: 'obs.neo' is not well-formed XML (line 3)"},
+      {"<ades>\n<optical>\n<stn>J95</stn>", "Input past end of file",
+       "obsconvt: 'obs.neo' is cut short: its XML ends before its root element does"},
+      {"{\"data\": [[1,,2]]}", "Bad file mode",
+       "obsconvt: 'obs.neo' is not well-formed JSON (byte 14)"},
+      {"stn|obsTime|ra|dec\r\nJ95|2020-01-01T00:00:00Z|1", "Input past end of file",
+       "obsconvt: 'obs.neo' is cut short: line 2 ends in field 3 of 4"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.detail);
+    FakeFileSystem system = installation();
+    system.files["obs.neo"] = row.content;
+    system.files["MILRESID.DAT"] = "left from before\r\n";
+    const std::map<std::string, std::string> before = system.files;
+    const ConsoleTranscript result = run_obsconvt_over(system, "obs.neo\nrun\nyt");
+    EXPECT_EQ(255, result.status);
+    EXPECT_NE(std::string::npos,
+              result.out.find(std::string(row.error) + " in module OBSCONVT at address "));
+    EXPECT_EQ(error_line(row.detail), result.err);
+    EXPECT_TRUE(before == system.files);
   }
 }
 

@@ -47,8 +47,7 @@ bool is_plain_number(std::string_view text) {
   return digits;
 }
 
-Observer observer_at(std::string_view line, const OpticalLayout& layout) {
-  const std::string_view technique = text_at(line, layout.technique);
+Observer observer_of(std::string_view technique) {
   if (equal(technique, "S")) return Observer::SPACECRAFT;
   if (equal(technique, "V")) return Observer::ROVING;
   return Observer::FIXED;
@@ -61,9 +60,31 @@ std::string_view radar_station_code(std::string_view line, Column column, Statio
   return names == StationNames::JPL_NUMBERS ? station_code(name) : name;
 }
 
-OpticalRecord decode_optical(std::string_view line, std::int32_t& observationNumber,
+OpticalFields optical_fields(std::string_view line, const OpticalLayout& layout) {
+  OpticalFields fields;
+  fields.technique = text_at(line, layout.technique);
+  fields.year = text_at(line, layout.year);
+  fields.month = text_at(line, layout.month);
+  fields.day = text_at(line, layout.day);
+  fields.raHours = text_at(line, layout.raHours);
+  fields.raMinutes = text_at(line, layout.raMinutes);
+  fields.raSeconds = text_at(line, layout.raSeconds);
+  fields.raAccuracy = text_at(line, layout.raAccuracy);
+  fields.raResidual = text_at(line, layout.raResidual);
+  fields.decSign = text_at(line, layout.decSign);
+  fields.decDegrees = text_at(line, layout.decDegrees);
+  fields.decMinutes = text_at(line, layout.decMinutes);
+  fields.decSeconds = text_at(line, layout.decSeconds);
+  fields.decAccuracy = text_at(line, layout.decAccuracy);
+  fields.decResidual = text_at(line, layout.decResidual);
+  fields.code = text_at(line, layout.code);
+  fields.selection = text_at(line, layout.selection);
+  return fields;
+}
+
+OpticalRecord decode_optical(const OpticalFields& fields, std::int32_t& observationNumber,
                              TimeScale scale, const TimeScaleTable& offsets,
-                             const ObservatoryTable& observatories, const OpticalLayout& layout) {
+                             const ObservatoryTable& observatories) {
   // A 32-bit counter that runs over is an arithmetic overflow.
   if (observationNumber == std::numeric_limits<std::int32_t>::max()) {
     throw RunError(OVERFLOW_ERROR);
@@ -73,50 +94,73 @@ OpticalRecord decode_optical(std::string_view line, std::int32_t& observationNum
 
   // The fields are read in the order the record is built, which decides the
   // error reported when more than one field is not a number.
-  const double year = number_at(line, layout.year);
-  double month = number_at(line, layout.month);
-  double day = number_at(line, layout.day);
+  const double year = numeric_value(fields.year);
+  double month = numeric_value(fields.month);
+  double day = numeric_value(fields.day);
   const double fallback = scale == TimeScale::TT ? TT_MINUS_TAI_SECONDS : 0;
   record.jd = offsets.corrected_date(julian_date(year, month, day), fallback);
 
-  const int found = observatories.find_code(text_at(line, layout.code));
+  const int found = observatories.find_code(fields.code);
   record.codeInTable = found >= 0;
   record.station = record.codeInTable ? found : observatories.default_entry();
-  record.selected = static_cast<std::int16_t>(number_at(line, layout.selection));
-  record.raAccuracy = std::fabs(number_at(line, layout.raAccuracy));
-  record.decAccuracy = std::fabs(number_at(line, layout.decAccuracy));
+  record.selected = static_cast<std::int16_t>(numeric_value(fields.selection));
+  record.raAccuracy = std::fabs(numeric_value(fields.raAccuracy));
+  record.decAccuracy = std::fabs(numeric_value(fields.decAccuracy));
 
-  const double raMinutes = number_at(line, layout.raMinutes);
-  const double raHours = number_at(line, layout.raHours);
-  const double raSeconds = number_at(line, layout.raSeconds);
+  const double raMinutes = numeric_value(fields.raMinutes);
+  const double raHours = numeric_value(fields.raHours);
+  const double raSeconds = numeric_value(fields.raSeconds);
   record.ra = (raMinutes / 100 + raHours) + raSeconds / 10000;
 
-  record.raResidual = number_at(line, layout.raResidual);
-  record.decResidual = number_at(line, layout.decResidual);
+  record.raResidual = numeric_value(fields.raResidual);
+  record.decResidual = numeric_value(fields.decResidual);
 
   // The sign stands apart from the degrees, so -00 keeps it.
-  const double decSign = equal(text_at(line, layout.decSign), "-") ? -1 : 1;
-  const double decMinutes = number_at(line, layout.decMinutes);
-  const double decDegrees = number_at(line, layout.decDegrees);
-  const double decSeconds = number_at(line, layout.decSeconds);
+  const double decSign = equal(fields.decSign, "-") ? -1 : 1;
+  const double decMinutes = numeric_value(fields.decMinutes);
+  const double decDegrees = numeric_value(fields.decDegrees);
+  const double decSeconds = numeric_value(fields.decSeconds);
   record.dec = decSign * ((decMinutes / 100 + decDegrees) + decSeconds / 10000);
-  record.observer = observer_at(line, layout);
+  record.observer = observer_of(fields.technique);
   return record;
 }
 
-RadarRecord decode_radar(std::string_view line, const TimeScaleTable& offsets,
-                         const ObservatoryTable& observatories, const RadarLayout& layout) {
-  RadarRecord record;
-  record.kind = equal(text_at(line, layout.kind), "R") ? RadarKind::RANGE : RadarKind::RATE;
+OpticalRecord decode_optical(std::string_view line, std::int32_t& observationNumber,
+                             TimeScale scale, const TimeScaleTable& offsets,
+                             const ObservatoryTable& observatories, const OpticalLayout& layout) {
+  return decode_optical(optical_fields(line, layout), observationNumber, scale, offsets,
+                        observatories);
+}
 
-  const double dayOfMonth = number_at(line, layout.day);
-  const double hour = number_at(line, layout.hour);
-  const double minute = number_at(line, layout.minute);
-  const double second = number_at(line, layout.second);
+RadarFields radar_fields(std::string_view line, const RadarLayout& layout) {
+  RadarFields fields;
+  fields.kind = text_at(line, layout.kind);
+  fields.year = text_at(line, layout.year);
+  fields.month = text_at(line, layout.month);
+  fields.day = text_at(line, layout.day);
+  fields.hour = text_at(line, layout.hour);
+  fields.minute = text_at(line, layout.minute);
+  fields.second = text_at(line, layout.second);
+  fields.value = text_at(line, layout.value);
+  fields.accuracy = text_at(line, layout.accuracy);
+  fields.transmitter = radar_station_code(line, layout.transmitter, layout.stations);
+  fields.receiver = radar_station_code(line, layout.receiver, layout.stations);
+  return fields;
+}
+
+RadarRecord decode_radar(const RadarFields& fields, const TimeScaleTable& offsets,
+                         const ObservatoryTable& observatories) {
+  RadarRecord record;
+  record.kind = equal(fields.kind, "R") ? RadarKind::RANGE : RadarKind::RATE;
+
+  const double dayOfMonth = numeric_value(fields.day);
+  const double hour = numeric_value(fields.hour);
+  const double minute = numeric_value(fields.minute);
+  const double second = numeric_value(fields.second);
   double day =
       dayOfMonth + ((hour / HOURS_PER_DAY + minute / MINUTES_PER_DAY) + second / SECONDS_PER_DAY);
 
-  const double v = number_at(line, layout.value) / MILLION_KM;
+  const double v = numeric_value(fields.value) / MILLION_KM;
   if (record.kind == RadarKind::RATE) {
     record.sign = static_cast<std::int16_t>(v > 0 ? 1 : (v < 0 ? -1 : 0));
     record.value = std::fabs(v * MILLION_KM / SECONDS_PER_DAY);
@@ -124,20 +168,23 @@ RadarRecord decode_radar(std::string_view line, const TimeScaleTable& offsets,
     record.value = v;
   }
 
-  const double accuracy = number_at(line, layout.accuracy);
+  const double accuracy = numeric_value(fields.accuracy);
   record.scaledAccuracy = record.kind == RadarKind::RANGE
                               ? accuracy * RANGE_ACCURACY_FACTOR / RANGE_ACCURACY_DIVISOR
                               : accuracy * RATE_ACCURACY_FACTOR / RATE_ACCURACY_DIVISOR;
 
-  const double year = number_at(line, layout.year);
-  double month = number_at(line, layout.month);
+  const double year = numeric_value(fields.year);
+  double month = numeric_value(fields.month);
   record.jd = offsets.corrected_date(julian_date(year, month, day), 0);
 
-  record.station1 =
-      observatories.find_entry(radar_station_code(line, layout.receiver, layout.stations));
-  record.station2 =
-      observatories.find_entry(radar_station_code(line, layout.transmitter, layout.stations));
+  record.station1 = observatories.find_entry(fields.receiver);
+  record.station2 = observatories.find_entry(fields.transmitter);
   return record;
+}
+
+RadarRecord decode_radar(std::string_view line, const TimeScaleTable& offsets,
+                         const ObservatoryTable& observatories, const RadarLayout& layout) {
+  return decode_radar(radar_fields(line, layout), offsets, observatories);
 }
 
 SiteConstants geodetic_site(double eastLongitudeDegrees, double latitudeDegrees,

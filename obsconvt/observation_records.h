@@ -35,6 +35,7 @@ struct OpticalRecord {
   double decAccuracy = 0;
   double raResidual = 0;  // residual fields, with their signs
   double decResidual = 0;
+  bool hasResiduals = true;   // false: the file gives none, and both are 0
   int station = 0;            // ObservatoryTable index of the observatory code
   std::int16_t selected = 0;  // selection digit: 0 when the fit did not use it
   bool codeInTable = true;    // false: no entry has the code, `station` is the default entry
@@ -59,6 +60,35 @@ struct RadarRecord {
   int station2 = 0;  // ObservatoryTable index of the transmitter (classic columns 100-102)
 };
 
+/// The fields of an optical observation as the texts an export line holds
+/// for it, each as it stands in its columns: what decode_optical converts.
+/// The readers of other files fill it with the texts an export line of the
+/// same observation would hold, so that the same observation gives the same
+/// record from any file.
+struct OpticalFields {
+  std::string_view technique;  // "S" spacecraft, "V" roving observer, else a fixed station
+  std::string_view year, month, day;
+  std::string_view raHours, raMinutes, raSeconds, raAccuracy, raResidual;
+  std::string_view decSign, decDegrees, decMinutes, decSeconds, decAccuracy, decResidual;
+  std::string_view code, selection;
+};
+
+/// The fields of an optical line (without its line end) in the columns of
+/// `layout`: each the text of its columns, shorter or empty where the line
+/// ends inside or before them.
+OpticalFields optical_fields(std::string_view line, const OpticalLayout& layout);
+
+/// Decodes the fields of an optical observation.
+/// `observationNumber` is incremented first and becomes the record's number.
+/// The UTC date is moved into `scale` by `offsets`, with TT_MINUS_TAI_SECONDS
+/// (TT) or 0 (UT) when no row applies. The technique names the observer; the
+/// record has no site of its own. Nothing is validated: missing fields count
+/// as 0 and an unknown code takes the default entry. Throws what
+/// numeric_value throws for a field (RunError 6 or 13).
+OpticalRecord decode_optical(const OpticalFields& fields, std::int32_t& observationNumber,
+                             TimeScale scale, const TimeScaleTable& offsets,
+                             const ObservatoryTable& observatories);
+
 /// Decodes an optical line (without its line end) in the columns of `layout`.
 /// `observationNumber` is incremented first and becomes the record's number.
 /// The UTC date is moved into `scale` by `offsets`, with TT_MINUS_TAI_SECONDS
@@ -75,6 +105,25 @@ OpticalRecord decode_optical(std::string_view line, std::int32_t& observationNum
 /// as it stands, or for a JPL station number the MPC code of that station
 /// (the number itself when it is not a known one).
 std::string_view radar_station_code(std::string_view line, Column column, StationNames names);
+
+/// The fields of a radar observation as the texts an export line holds for
+/// it: what decode_radar converts. The stations are MPC codes.
+struct RadarFields {
+  std::string_view kind;  // "R" a range, anything else a range rate
+  std::string_view year, month, day, hour, minute, second;
+  std::string_view value, accuracy;
+  std::string_view transmitter, receiver;
+};
+
+/// The fields of a radar line (without its line end) in the columns of
+/// `layout`, JPL station numbers turned into MPC codes.
+RadarFields radar_fields(std::string_view line, const RadarLayout& layout);
+
+/// Decodes the fields of a radar observation: "R" as the kind is a range,
+/// anything else a range rate. The date is corrected with a fallback of 0 in
+/// both time scales. Throws what numeric_value throws for a field.
+RadarRecord decode_radar(const RadarFields& fields, const TimeScaleTable& offsets,
+                         const ObservatoryTable& observatories);
 
 /// Decodes a radar line (without its line end) in the columns of `layout`:
 /// "R" in the kind column (12 in the classic layout) is a range, anything else

@@ -43,4 +43,29 @@ void add_warnings(Warnings& warnings, const ObservationTroubles& troubles, bool 
     warnings.add(counted(count, "line", "lines") + " too short for an observation (" +
                  troubles.shortLines.listing() + ")");
   }
+  if (const long long count = troubles.withoutResiduals; count > 0) {
+    warnings.add(counted(count, "observation", "observations") +
+                 " without residuals in the file: MILRESID.DAT gives " +
+                 (count == 1 ? "it" : "them") + " 0, and the RMS leaves " +
+                 (count == 1 ? "it" : "them") + " out");
+  }
+  if (const long long count = troubles.weightedByRms; count > 0) {
+    warnings.add(counted(count, "observation", "observations") +
+                 " weighted by the observer's rmsRA and rmsDec: the file gives no sigRA and "
+                 "sigDec");
+  }
+  if (const long long count = troubles.unweighted.total(); count > 0) {
+    warnings.add(counted(count, "observation", "observations") + " that no default weight fits (" +
+                 troubles.unweighted.listing() + ") weighted 1 arcsec");
+  }
+  if (const long long count = troubles.withoutPosition.total(); count > 0) {
+    warnings.add(counted(count, "observation", "observations") +
+                 (count == 1 ? " that gives no position of its own"
+                             : " that give no position of their own") +
+                 " skipped (" + troubles.withoutPosition.listing() + ")");
+  }
+  if (const long long count = troubles.unreadRecords; count > 0) {
+    warnings.add(counted(count, "record", "records") + (count == 1 ? " that holds" : " that hold") +
+                 " no observation skipped");
+  }
 }

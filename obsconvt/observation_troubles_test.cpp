@@ -76,6 +76,45 @@ TEST(ObservationWarnings, KeptSpacecraftOneOfEachAndNoTroubles) {
       warnings_of(troubles, false)[0]);
 }
 
+// What only the files that are no export meet, after the others.
+TEST(ObservationWarnings, KindsOfTheMpcAndJplFilesOneAndMany) {
+  ObservationTroubles troubles;
+  troubles.shortLines.add(7);
+  troubles.withoutResiduals = 1;
+  troubles.weightedByRms = 1;
+  add(troubles.unweighted, "B72", 1);
+  add(troubles.withoutPosition, "offset", 1);
+  troubles.unreadRecords = 1;
+  EXPECT_EQ(Lines({"obsconvt: 1 line too short for an observation (line 7)",
+                   "obsconvt: 1 observation without residuals in the file: MILRESID.DAT gives it "
+                   "0, and the RMS leaves it out",
+                   "obsconvt: 1 observation weighted by the observer's rmsRA and rmsDec: the file "
+                   "gives no sigRA and sigDec",
+                   "obsconvt: 1 observation that no default weight fits (B72 1) weighted 1 arcsec",
+                   "obsconvt: 1 observation that gives no position of its own skipped (offset 1)",
+                   "obsconvt: 1 record that holds no observation skipped"}),
+            warnings_of(troubles, true));
+
+  troubles = ObservationTroubles{};
+  troubles.withoutResiduals = 17020;
+  troubles.weightedByRms = 2;
+  add(troubles.unweighted, "L76", 109);
+  add(troubles.unweighted, "J51", 44);
+  add(troubles.withoutPosition, "occultation", 1);
+  add(troubles.withoutPosition, "offset", 2);
+  troubles.unreadRecords = 3;
+  EXPECT_EQ(Lines({"obsconvt: 17020 observations without residuals in the file: MILRESID.DAT "
+                   "gives them 0, and the RMS leaves them out",
+                   "obsconvt: 2 observations weighted by the observer's rmsRA and rmsDec: the "
+                   "file gives no sigRA and sigDec",
+                   "obsconvt: 153 observations that no default weight fits (L76 109, J51 44) "
+                   "weighted 1 arcsec",
+                   "obsconvt: 3 observations that give no position of their own skipped (offset "
+                   "2, occultation 1)",
+                   "obsconvt: 3 records that hold no observation skipped"}),
+            warnings_of(troubles, false));
+}
+
 TEST(ObservationWarnings, DefaultEntryThatIsNotTheGeocentre) {
   // A table without code 500 gives unknown codes its first entry.
   ObservationTroubles troubles;

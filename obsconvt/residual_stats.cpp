@@ -41,6 +41,8 @@ void ResidualSums::add(const OpticalRecord& record) {
   // The sign of the date is the mark: an observation dated at or before 0
   // counts as rejected here, whatever made it so.
   if (!(record.jd > 0)) return;
+  // Residuals the file did not give are no residuals of the fit.
+  if (!record.hasResiduals) return;
   if (count == std::numeric_limits<std::int32_t>::max()) throw RunError(OVERFLOW_ERROR);
   sumRa = sumRa + record.raResidual * record.raResidual;
   sumDec = sumDec + record.decResidual * record.decResidual;

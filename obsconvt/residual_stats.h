@@ -26,7 +26,8 @@ struct ResidualSums {
   double sumBoth = 0;
   std::int32_t count = 0;
 
-  /// Adds the record when its Julian Date is above 0 (it was not rejected).
+  /// Adds the record when its Julian Date is above 0 (it was not rejected)
+  /// and it has residuals.
   /// Throws RunError 6 when the count runs over.
   void add(const OpticalRecord& record);
 };

@@ -98,6 +98,17 @@ TEST(ResidualSums, OnlyAPositiveDateCounts) {
   EXPECT_EQ(0.0, sums.sumBoth);
 }
 
+TEST(ResidualSums, AnObservationWithoutResidualsInItsFileIsNotCounted) {
+  ResidualSums sums;
+  OpticalRecord none = with_residuals(2451545.0, 0, 0);
+  none.hasResiduals = false;
+  sums.add(none);
+  EXPECT_EQ(0, sums.count);
+  sums.add(with_residuals(2451545.0, 0.3, -0.4));
+  EXPECT_EQ(1, sums.count);
+  EXPECT_EQ(0.3 * 0.3 + -0.4 * -0.4, sums.sumBoth);
+}
+
 TEST(ResidualSums, NoAcceptedObservationShowsNotAvailable) {
   EXPECT_EQ(
       "RMS in RA =      n/a\n"

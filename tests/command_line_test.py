@@ -49,8 +49,9 @@ PROGRAMS = {
         (["--bogus"], "unknown option '--bogus'"),
         (["--version", "--help"], "unknown option '--version'"),
     ]),
-    "cfgtables": ("Usage: cfgtables leapsecs|dut1|obscodes SOURCE [OPTIONS], "
-                  "or cfgtables check [DIR]", [
+    "cfgtables": ("Usage: cfgtables update [DIR] [OPTIONS]\n"
+                  "       cfgtables leapsecs|dut1|obscodes SOURCE [OPTIONS]\n"
+                  "       cfgtables check [DIR]", [
         ([], "missing COMMAND"),
         (["bogus"], "unknown command 'bogus'"),
     ]),
