@@ -72,10 +72,6 @@ void add_short_lines(Warnings& warnings, const LineNumbers& shortLines) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // The number of a field of a whole line, which holds it in full.
 double whole_line_number(std::string_view line, Column column) {
   return numeric_value(line.substr(static_cast<std::size_t>(column.start) - 1,
