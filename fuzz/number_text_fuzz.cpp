@@ -15,7 +15,7 @@
 #include <optional>
 #include <string>
 
-#include "decimal_digits.h"
+#include "digit_string.h"
 #include "free_form.h"
 #include "fuzz_support.h"
 #include "output.h"

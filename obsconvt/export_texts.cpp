@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-#include "decimal_digits.h"
+#include "digit_string.h"
 #include "numeric_value.h"
 #include "picture_mask.h"
 

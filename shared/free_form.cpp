@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "decimal_digits.h"
+#include "digit_string.h"
 
 namespace {
 

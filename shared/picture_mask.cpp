@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "exact_decimal.h"
+#include "sixteen_digits_fast.h"
 #include "powers_of_ten.h"
 #include "run_error.h"
 
@@ -235,7 +235,7 @@ char* format_fixed(double value, const MaskField& field, char* out) {
   if (magnitude >= ZERO_LIMITS.limit[field.decimals]) {
     std::uint64_t digits = 0;
     int exponent = 0;
-    if (!exact_decimal(magnitude, digits, exponent)) return nullptr;
+    if (!sixteen_digits_fast(magnitude, digits, exponent)) return nullptr;
     const int dropped = -exponent - field.decimals;  // digits right of the last decimal
     if (dropped <= 0) {
       if (-dropped >= 20 || digits > UINT64_MAX / POWERS[-dropped]) return nullptr;

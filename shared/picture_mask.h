@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "decimal_digits.h"
+#include "digit_string.h"
 
 /// One numeric field of a picture mask.
 struct MaskField {

@@ -1,12 +1,12 @@
-// The decimal digits of a number: taking them and rounding them.
-#include "decimal_digits.h"
+// The digit text of a number: taking its digits and rounding them.
+#include "digit_string.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
 
-#include "digit_expansion.h"
-#include "exact_decimal.h"
+#include "sixteen_digits_fast.h"
+#include "sixteen_digits_full.h"
 #include "run_error.h"
 
 namespace {
@@ -42,7 +42,10 @@ DigitString to_digits(double value) {
   const double magnitude = std::fabs(value);
   std::uint64_t digits = 0;
   int exponent = 0;
-  if (!exact_decimal(magnitude, digits, exponent)) expanded_decimal(magnitude, digits, exponent);
+  // The fast path decides almost every double; the full path the rest.
+  if (!sixteen_digits_fast(magnitude, digits, exponent)) {
+    sixteen_digits_full(magnitude, digits, exponent);
+  }
   DigitString number = digits_of(digits, exponent);
   number.negative = value < 0;
   return number;

@@ -1,5 +1,5 @@
-// The whole decimal expansion of a double.
-#include "digit_expansion.h"
+// The full path to the 16 digits of a double: its whole decimal expansion.
+#include "sixteen_digits_full.h"
 
 #include <algorithm>
 #include <charconv>
@@ -11,7 +11,7 @@ constexpr int DOUBLE_DIGITS = 16;
 
 }  // namespace
 
-void expanded_decimal(double magnitude, std::uint64_t& digits, int& exponent) {
+void sixteen_digits_full(double magnitude, std::uint64_t& digits, int& exponent) {
   char text[800];
   const char* end =
       std::to_chars(text, text + sizeof text, magnitude, std::chars_format::scientific, 780).ptr;

@@ -1,5 +1,5 @@
-// The fast exact path to the 16 significant digits of a double.
-#include "exact_decimal.h"
+// The fast path to the 16 significant digits of a double, by integer arithmetic.
+#include "sixteen_digits_fast.h"
 
 #include <bit>
 
@@ -59,7 +59,7 @@ int digit_count(std::uint64_t q) {
 
 }  // namespace
 
-bool exact_decimal(double magnitude, std::uint64_t& digits, int& exponent) {
+bool sixteen_digits_fast(double magnitude, std::uint64_t& digits, int& exponent) {
   const std::uint64_t bits = std::bit_cast<std::uint64_t>(magnitude);
   const int biased = static_cast<int>(bits >> 52);
   if (biased == 0) return false;  // subnormal

@@ -1,5 +1,6 @@
-// Tests of the decimal digits of numbers: both ways to them, and rounding.
-#include "decimal_digits.h"
+// Tests of the digit text of numbers: the fast and the full path to a
+// double's digits, and rounding.
+#include "digit_string.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "digit_expansion.h"
+#include "sixteen_digits_full.h"
 #include "run_error.h"
 
 namespace {
@@ -36,12 +37,12 @@ std::string describe_value(DigitString number) {
   return describe(number);
 }
 
-// to_digits by the whole expansion alone, for a finite value.
-DigitString to_digits_by_expansion(double value) {
+// to_digits by the full path alone (the whole expansion), for a finite value.
+DigitString to_digits_by_full_path(double value) {
   if (value == 0) return DigitString();
   std::uint64_t digits = 0;
   int exponent = 0;
-  expanded_decimal(std::fabs(value), digits, exponent);
+  sixteen_digits_full(std::fabs(value), digits, exponent);
   DigitString number = digits_of(digits, exponent);
   number.negative = value < 0;
   return number;
@@ -112,11 +113,11 @@ TEST(ToDigits, ExactHalvesRoundUp) {
   for (const Row& row : rows) {
     SCOPED_TRACE(testing::Message() << row.value);
     EXPECT_EQ(row.expected, describe(to_digits(row.value)));
-    EXPECT_EQ(row.expected, describe(to_digits_by_expansion(row.value)));
+    EXPECT_EQ(row.expected, describe(to_digits_by_full_path(row.value)));
   }
 }
 
-TEST(ToDigits, IntegerArithmeticAgreesWithTheWholeExpansion) {
+TEST(ToDigits, FastPathAgreesWithTheFullPath) {
   // Doubles spread over every binary exponent, and many ordinary values.
   std::uint64_t state = 88172645463325252ULL;
   auto next = [&state] {
@@ -137,7 +138,7 @@ TEST(ToDigits, IntegerArithmeticAgreesWithTheWholeExpansion) {
   }
   for (const double value : values) {
     const std::string fast = describe(to_digits(value));
-    const std::string slow = describe(to_digits_by_expansion(value));
+    const std::string slow = describe(to_digits_by_full_path(value));
     if (fast != slow) {
       ADD_FAILURE() << value << ": " << fast << " against " << slow;
       break;

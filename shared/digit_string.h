@@ -1,5 +1,8 @@
-// The decimal digits of a number, on which every number-to-text rule works.
-// All rounding works on decimal digits, half up, never on the binary value.
+// The digit text of a number (DigitString), on which every number-to-text rule
+// works. All rounding works on decimal digits, half up, never on the binary
+// value. to_digits takes a double's 16 digits by the fast path
+// (sixteen_digits_fast.h) where it decides, else by the full one
+// (sixteen_digits_full.h).
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,6 @@
-// The fast exact path to the 16 significant digits of a double.
+// The fast path to the 16 significant digits of a double: exact, by integer
+// arithmetic, for the doubles it can decide (sixteen_digits_full.h takes the
+// rest).
 #pragma once
 
 #include <cstdint>
@@ -10,5 +12,5 @@
 /// digits and tells which way to round, in 128-bit integers with nothing lost.
 /// Covers the doubles from about 1E-7 to 9E18; for subnormals and larger or
 /// smaller values it cannot decide and returns false, and the caller takes
-/// the whole decimal expansion instead (digit_expansion.h).
-bool exact_decimal(double magnitude, std::uint64_t& digits, int& exponent);
+/// the full path instead (sixteen_digits_full.h).
+bool sixteen_digits_fast(double magnitude, std::uint64_t& digits, int& exponent);
