@@ -1,13 +1,16 @@
 // Fuzz target: decoding one TrackStar line (decode_line). The first
 // byte is the month the line before left; the rest is the line. The record
-// must hold the columns of the layout: year 1-4, month name 6-8, day 10-11,
-// hour 14-15, minute 17-18, second 20-21, x, y, z at 23, 34 and 45 (10
-// columns, divided by 1000000), vx, vy, vz at 56, 67 and 78; a month name
-// matches only in the case of the table, else the month before stays.
+// must be what the general way gives (decode_line_by_columns), bit for bit,
+// failing exactly when it fails; its fields must stand in the layout's named
+// columns (trackstar::YEAR to VELOCITY_Z, the positions divided by 1000000,
+// a month name matching only in the case of the table, else the month before
+// kept); its Julian Date must be that of its own date.
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "column.h"
+#include "constants.h"
 #include "fuzz_support.h"
 #include "julian_date.h"
 #include "stvconv.h"
@@ -16,8 +19,7 @@
 
 namespace {
 
-constexpr std::string_view MONTHS[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+using namespace trackstar;
 
 bool same(double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 
@@ -31,42 +33,35 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   StateRecord record;
   record.month = monthBefore;
   const int error = thrown_error_number([&] { decode_line(line, record); });
-  // The fields one by one, by the layout.
-  StateRecord expected;
-  const int fieldError = thrown_error_number([&] {
-    expected.year = number_at(line, {1, 4});
-    expected.month = monthBefore;
-    const FixedText<3> name(text_at(line, {6, 3}));
-    for (int index = 1; index <= 12; ++index) {
-      if (equal(name, MONTHS[index - 1])) {
-        expected.month = index;
-        break;
-      }
-    }
-    const double day = number_at(line, {10, 2});
-    const double hour = number_at(line, {14, 2});
-    const double minute = number_at(line, {17, 2});
-    const double second = number_at(line, {20, 2});
-    expected.day = ((hour / 24 + day) + minute / 1440) + second / 86400;
-    expected.x = number_at(line, {23, 10}) / 1000000;
-    expected.y = number_at(line, {34, 10}) / 1000000;
-    expected.z = number_at(line, {45, 10}) / 1000000;
-    expected.vx = number_at(line, {56, 10});
-    expected.vy = number_at(line, {67, 10});
-    expected.vz = number_at(line, {78, 10});
-  });
-  fuzz::check(error == fieldError, "the line fails exactly when one of its fields does",
+  StateRecord general;
+  general.month = monthBefore;
+  const int generalError = thrown_error_number([&] { decode_line_by_columns(line, general); });
+  fuzz::check(error == generalError, "the line fails exactly when the general way does",
               fuzz::shown(line));
   if (error != 0) return 0;
-  expected.julianDate =
-      julian_date_since_j2000(expected.year, expected.month, expected.day) + 2451545.0;
-  fuzz::check(same(record.year, expected.year) && same(record.month, expected.month) &&
-                  same(record.day, expected.day),
-              "the date fields", fuzz::shown(line));
-  fuzz::check(same(record.x, expected.x) && same(record.y, expected.y) &&
-                  same(record.z, expected.z) && same(record.vx, expected.vx) &&
-                  same(record.vy, expected.vy) && same(record.vz, expected.vz),
-              "the position and velocity fields", fuzz::shown(line));
-  fuzz::check(same(record.julianDate, expected.julianDate), "the Julian Date", fuzz::shown(line));
+  // Ten doubles without padding: equal bytes are equal bits.
+  static_assert(sizeof(StateRecord) == 10 * sizeof(double));
+  fuzz::check(std::memcmp(&record, &general, sizeof record) == 0,
+              "the record of the general way, bit for bit", fuzz::shown(line));
+
+  // The fields where the layout puts them.
+  double month = monthBefore;
+  const FixedText<3> name(text_at(line, MONTH));
+  for (int index = 1; index <= 12; ++index) {
+    if (equal(name, MONTH_NAMES[index - 1])) month = index;
+  }
+  if (month == 0) month = 1;  // the Julian Date's rule, which the record keeps
+  fuzz::check(same(record.year, number_at(line, YEAR)) && same(record.month, month),
+              "the year and month columns", fuzz::shown(line));
+  fuzz::check(same(record.x, number_at(line, POSITION_X) / MILLION_KM) &&
+                  same(record.y, number_at(line, POSITION_Y) / MILLION_KM) &&
+                  same(record.z, number_at(line, POSITION_Z) / MILLION_KM) &&
+                  same(record.vx, number_at(line, VELOCITY_X)) &&
+                  same(record.vy, number_at(line, VELOCITY_Y)) &&
+                  same(record.vz, number_at(line, VELOCITY_Z)),
+              "the position and velocity columns", fuzz::shown(line));
+  fuzz::check(same(record.julianDate,
+                   julian_date_since_j2000(record.year, record.month, record.day) + 2451545.0),
+              "the Julian Date of the record's date", fuzz::shown(line));
   return 0;
 }

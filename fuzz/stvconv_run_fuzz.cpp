@@ -27,8 +27,8 @@ const std::string ANSWERS = "in.txt\nout\n";
 const std::string POS_HEADER =
     "Geoc. Equat. Orthog. Coord. \r\nMean Equinox of Date \r\nConverted from TrackStar's Data\r\n";
 
-// A whole TrackStar line reaches column 87, where vz ends.
-constexpr std::size_t LINE_COLUMNS = 87;
+// A whole TrackStar line reaches the last column of vz.
+constexpr auto LINE_COLUMNS = static_cast<std::size_t>(trackstar::LINE_COLUMNS);
 
 // The lines of the input as the converter reads them; `cutShort` tells
 // whether the last one stops short without a line end.

@@ -462,23 +462,17 @@ LineNumbers convert_horizons_table(Channels& files, InputFile& table, const std:
                    TT_MINUS_TAI_SECONDS);
   files.close(2);
 
-  // Neither output may be the table, LEAPSECS.DAT or the other, under any
-  // name: refused before either is created or emptied.
-  const std::string posName = baseName + ".POS";
-  const std::string stName = baseName + ".ST";
-  files.check_outputs({posName, stName});
-  OutputChannel& posFile = files.open_output(2, posName);
-  OutputChannel& stFile = files.open_output(3, stName);
-  write_pos_header(posFile);
+  // Neither output may be the table or LEAPSECS.DAT.
+  const StateFiles outputs = open_state_files(files, baseName);
   HorizonsEpoch epoch;
   bool firstRecord = true;
   while (horizons.next_epoch(epoch)) {
     const StateRecord record = state_record(epoch, horizons.layout(), leapSeconds);
-    write_pos_line(posFile, record);
-    if (firstRecord) write_start_state(stFile, record, baseName);
+    write_pos_line(outputs.pos, record);
+    if (firstRecord) write_start_state(outputs.st, record, baseName);
     firstRecord = false;
   }
-  write_pos_end(posFile);
+  write_pos_end(outputs.pos);
   files.close_all();
   return horizons.short_lines();
 }

@@ -24,12 +24,7 @@ namespace {
 constexpr double J2000 = 2451545.0;  // Julian Date of 2000 January 1.5
 // Line 1 of the .ST file carries the Julian Date plus this.
 constexpr double START_EPOCH_OFFSET = 90000000;
-// The fields of a line; the last, vz, is the one a whole line reaches.
-constexpr Column YEAR = {1, 4}, MONTH = {6, 3}, DAY = {10, 2}, HOUR = {14, 2}, MINUTE = {17, 2},
-                 SECOND = {20, 2};
-constexpr Column POSITION_X = {23, 10}, POSITION_Y = {34, 10}, POSITION_Z = {45, 10};
-constexpr Column VELOCITY_X = {56, 10}, VELOCITY_Y = {67, 10}, VELOCITY_Z = {78, 10};
-constexpr int LINE_COLUMNS = last_column(VELOCITY_Z);
+using namespace trackstar;
 // The option group of --strict.
 constexpr std::size_t STRICT_GROUP = 0;
 
@@ -72,12 +67,6 @@ void add_short_lines(Warnings& warnings, const LineNumbers& shortLines) {
   }
 }
 
-// The number of a field of a whole line, which holds it in full.
-double whole_line_number(std::string_view line, Column column) {
-  return numeric_value(line.substr(static_cast<std::size_t>(column.start) - 1,
-                                   static_cast<std::size_t>(column.width)));
-}
-
 // The three letters of a month name as one number, for comparing them at once.
 constexpr std::uint32_t letters_of(std::string_view name) {
   return static_cast<std::uint32_t>(static_cast<unsigned char>(name[0])) |
@@ -85,57 +74,80 @@ constexpr std::uint32_t letters_of(std::string_view name) {
          static_cast<std::uint32_t>(static_cast<unsigned char>(name[2])) << 16;
 }
 
+// The fields of a line that reaches vz, each read where it stands, the
+// month name compared as one number.
+struct WholeLine {
+  std::string_view line;
+  double number(Column column) const {
+    return numeric_value(line.substr(static_cast<std::size_t>(column.start) - 1,
+                                     static_cast<std::size_t>(column.width)));
+  }
+  // 1 to 12, or 0 when the name matches none.
+  int month() const {
+    const std::uint32_t name = letters_of(line.substr(MONTH.start - 1));
+    for (int index = 1; index <= 12; ++index) {
+      if (name == letters_of(MONTH_NAMES[index - 1])) return index;
+    }
+    return 0;
+  }
+};
+
+// The fields of any line by the general way: each by its columns and
+// numeric_value, empty where the line ends before it.
+struct LineByColumns {
+  std::string_view line;
+  double number(Column column) const { return number_at(line, column); }
+  int month() const {
+    const FixedText<3> name(text_at(line, MONTH));
+    for (int index = 1; index <= 12; ++index) {
+      if (equal(name, MONTH_NAMES[index - 1])) return index;
+    }
+    return 0;
+  }
+};
+
+// The record from the fields `fields` reads; the month stays as it is when
+// the name matches none.
+template <typename Fields>
+void decode_fields(const Fields& fields, StateRecord& record) {
+  record.year = fields.number(YEAR);
+  if (const int month = fields.month(); month != 0) record.month = month;
+  const double day = fields.number(DAY);
+  const double hour = fields.number(HOUR);
+  const double minute = fields.number(MINUTE);
+  const double second = fields.number(SECOND);
+  record.day = ((hour / HOURS_PER_DAY + day) + minute / MINUTES_PER_DAY) + second / SECONDS_PER_DAY;
+  record.x = fields.number(POSITION_X) / MILLION_KM;
+  record.y = fields.number(POSITION_Y) / MILLION_KM;
+  record.z = fields.number(POSITION_Z) / MILLION_KM;
+  record.vx = fields.number(VELOCITY_X);
+  record.vy = fields.number(VELOCITY_Y);
+  record.vz = fields.number(VELOCITY_Z);
+  record.julianDate = julian_date_since_j2000(record.year, record.month, record.day) + J2000;
+}
+
 }  // namespace
 
 void decode_line(std::string_view line, StateRecord& record) {
   if (static_cast<int>(line.size()) < LINE_COLUMNS) {
     decode_line_by_columns(line, record);
-    return;
+  } else {
+    decode_fields(WholeLine{line}, record);
   }
-  // A whole line holds every field in full: each is read where it stands.
-  record.year = whole_line_number(line, YEAR);
-  const std::uint32_t monthName = letters_of(line.substr(MONTH.start - 1));
-  for (int index = 1; index <= 12; ++index) {
-    if (monthName == letters_of(MONTH_NAMES[index - 1])) {
-      record.month = index;
-      break;
-    }
-  }
-  const double day = whole_line_number(line, DAY);
-  const double hour = whole_line_number(line, HOUR);
-  const double minute = whole_line_number(line, MINUTE);
-  const double second = whole_line_number(line, SECOND);
-  record.day = ((hour / HOURS_PER_DAY + day) + minute / MINUTES_PER_DAY) + second / SECONDS_PER_DAY;
-  record.x = whole_line_number(line, POSITION_X) / MILLION_KM;
-  record.y = whole_line_number(line, POSITION_Y) / MILLION_KM;
-  record.z = whole_line_number(line, POSITION_Z) / MILLION_KM;
-  record.vx = whole_line_number(line, VELOCITY_X);
-  record.vy = whole_line_number(line, VELOCITY_Y);
-  record.vz = whole_line_number(line, VELOCITY_Z);
-  record.julianDate = julian_date_since_j2000(record.year, record.month, record.day) + J2000;
 }
 
 void decode_line_by_columns(std::string_view line, StateRecord& record) {
-  record.year = number_at(line, YEAR);
-  const FixedText<3> monthName(text_at(line, MONTH));
-  for (int index = 1; index <= 12; ++index) {
-    if (equal(monthName, MONTH_NAMES[index - 1])) {
-      record.month = index;
-      break;
-    }
-  }
-  const double day = number_at(line, DAY);
-  const double hour = number_at(line, HOUR);
-  const double minute = number_at(line, MINUTE);
-  const double second = number_at(line, SECOND);
-  record.day = ((hour / HOURS_PER_DAY + day) + minute / MINUTES_PER_DAY) + second / SECONDS_PER_DAY;
-  record.x = number_at(line, POSITION_X) / MILLION_KM;
-  record.y = number_at(line, POSITION_Y) / MILLION_KM;
-  record.z = number_at(line, POSITION_Z) / MILLION_KM;
-  record.vx = number_at(line, VELOCITY_X);
-  record.vy = number_at(line, VELOCITY_Y);
-  record.vz = number_at(line, VELOCITY_Z);
-  record.julianDate = julian_date_since_j2000(record.year, record.month, record.day) + J2000;
+  decode_fields(LineByColumns{line}, record);
+}
+
+StateFiles open_state_files(Channels& files, const std::string& baseName) {
+  const std::string posName = baseName + ".POS";
+  const std::string stName = baseName + ".ST";
+  files.check_outputs({posName, stName});
+  OutputChannel& posFile = files.open_output(2, posName);
+  OutputChannel& stFile = files.open_output(3, stName);
+  write_pos_header(posFile);
+  return {posFile, stFile};
 }
 
 void write_pos_header(OutputChannel& posFile) {
@@ -219,15 +231,9 @@ int run_stvconv(Channels& files, const CommandLine& command) {
     warnings.write();
     return warnings.exit_status(strict);
   }
-  // Neither output may be the input or the other, under any name: refused
-  // before either is created or emptied.
-  const std::string posName = baseName + ".POS";
-  const std::string stName = baseName + ".ST";
-  files.check_outputs({posName, stName});
-  OutputChannel& posFile = files.open_output(2, posName);
-  OutputChannel& stFile = files.open_output(3, stName);
-
-  write_pos_header(posFile);
+  const StateFiles outputs = open_state_files(files, baseName);
+  OutputChannel& posFile = outputs.pos;
+  OutputChannel& stFile = outputs.st;
   StateRecord record;
   long long lineNumber = 0;
   LineNumbers shortLines;

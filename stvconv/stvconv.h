@@ -4,9 +4,20 @@
 #include <string>
 #include <string_view>
 
+#include "column.h"
 #include "command_line.h"
 #include "files.h"
 #include "output.h"
+
+/// The fields of a TrackStar line by column; a whole line reaches the last
+/// column of vz.
+namespace trackstar {
+inline constexpr Column YEAR = {1, 4}, MONTH = {6, 3}, DAY = {10, 2}, HOUR = {14, 2},
+                        MINUTE = {17, 2}, SECOND = {20, 2};
+inline constexpr Column POSITION_X = {23, 10}, POSITION_Y = {34, 10}, POSITION_Z = {45, 10};
+inline constexpr Column VELOCITY_X = {56, 10}, VELOCITY_Y = {67, 10}, VELOCITY_Z = {78, 10};
+inline constexpr int LINE_COLUMNS = last_column(VELOCITY_Z);
+}  // namespace trackstar
 
 /// One decoded input line. Positions are the file's kilometres divided by
 /// 1000000; velocities are taken as they stand.
@@ -30,6 +41,15 @@ void decode_line(std::string_view line, StateRecord& record);
 /// numeric_value: what decode_line is held against in the tests.
 void decode_line_by_columns(std::string_view line, StateRecord& record);
 
+/// The two output files of a run.
+struct StateFiles {
+  OutputChannel& pos;
+  OutputChannel& st;
+};
+/// Opens BASE.POS on channel 2 and BASE.ST on channel 3 and writes the .POS
+/// header. Neither may be a file the run has opened or the other, under any
+/// name: refused before either is created or emptied.
+StateFiles open_state_files(Channels& files, const std::string& baseName);
 /// The three header lines of the .POS file.
 void write_pos_header(OutputChannel& posFile);
 /// One .POS body line: Julian Date, x, y, z through the body mask. Where
