@@ -1,8 +1,11 @@
 // Jobs of one kind done one at a time in the order given, on a thread of
-// their own when there is one.
+// their own when there is one, or several at once on threads of their own and
+// given back in the order given.
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
+#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -10,6 +13,7 @@
 #include <system_error>
 #include <thread>
 #include <utility>
+#include <vector>
 
 /// Runs `work` on a thread of its own for each job handed over, one at a
 /// time: while it works on one, the caller prepares the next. The job handed
@@ -124,4 +128,112 @@ class OrderedJobs {
   std::exception_ptr failure_;  // read by the caller only while the thread is idle
   bool secondThread_;
   std::unique_ptr<JobThread<Job>> thread_;  // last: it uses all the rest
+};
+
+/// Does jobs on up to `threads` threads of their own, several at once, and
+/// gives them back done in the order they were handed over; with no thread
+/// to be had (or none asked for) each job is done here as it is handed over.
+/// Jobs given back are handed out again empty-handed by take(), so that their
+/// memory is used again. `work` must not throw.
+template <typename Job>
+class ParallelJobs {
+ public:
+  ParallelJobs(std::function<void(Job&)> work, unsigned threads) : work_(std::move(work)) {
+    try {
+      for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
+    } catch (const std::system_error&) {
+      // The threads there are do the jobs; with none, they are done here.
+    }
+  }
+  /// Finishes the jobs at hand, then ends the threads; jobs not begun are
+  /// dropped.
+  ~ParallelJobs() {
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      stopping_ = true;
+    }
+    queued_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+  ParallelJobs(const ParallelJobs&) = delete;
+  ParallelJobs& operator=(const ParallelJobs&) = delete;
+
+  /// The number of threads that do the jobs (0: they are done here).
+  std::size_t threads() const { return threads_.size(); }
+  /// A job to fill: one given back before, or a new one.
+  std::unique_ptr<Job> take() {
+    if (spare_.empty()) return std::make_unique<Job>();
+    std::unique_ptr<Job> job = std::move(spare_.back());
+    spare_.pop_back();
+    return job;
+  }
+  /// Hands `job` over to be done.
+  void hand_over(std::unique_ptr<Job> job) {
+    if (threads_.empty()) {
+      work_(*job);
+      pending_.push_back(Pending{std::move(job), true, true});
+      return;
+    }
+    {
+      const std::lock_guard<std::mutex> lock(mutex_);
+      pending_.push_back(Pending{std::move(job), false, false});
+    }
+    queued_.notify_one();
+  }
+  /// The number of jobs handed over and not given back yet.
+  std::size_t pending() const { return pending_.size(); }
+  /// Waits until the oldest job handed over is done and gives it back; only
+  /// when pending() is not 0.
+  std::unique_ptr<Job> oldest_done() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    done_.wait(lock, [this] { return pending_.front().done; });
+    std::unique_ptr<Job> job = std::move(pending_.front().job);
+    pending_.pop_front();
+    return job;
+  }
+  /// Keeps a job given back for take().
+  void give_back(std::unique_ptr<Job> job) { spare_.push_back(std::move(job)); }
+
+ private:
+  struct Pending {
+    std::unique_ptr<Job> job;
+    bool begun;
+    bool done;
+  };
+
+  void run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      Pending* next = nullptr;
+      queued_.wait(lock, [&] {
+        if (stopping_) return true;
+        for (Pending& pending : pending_) {
+          if (!pending.begun) {
+            next = &pending;
+            return true;
+          }
+        }
+        return false;
+      });
+      if (!next) return;
+      // The entry stays where it is until it is done and given back: a deque
+      // keeps its other entries in place when one is added or taken off.
+      next->begun = true;
+      Job& job = *next->job;
+      lock.unlock();
+      work_(job);
+      lock.lock();
+      next->done = true;
+      done_.notify_all();
+    }
+  }
+
+  std::function<void(Job&)> work_;
+  std::mutex mutex_;
+  std::condition_variable queued_;
+  std::condition_variable done_;
+  std::deque<Pending> pending_;  // in the order handed over
+  std::vector<std::unique_ptr<Job>> spare_;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;  // last: they start once everything above is made
 };

@@ -14,7 +14,7 @@
 #include "numeric_value.h"
 #include "picture_mask.h"
 #include "run_error.h"
-#include "state_writer.h"
+#include "state_converter.h"
 #include "table_dir.h"
 #include "text.h"
 #include "warnings.h"
@@ -156,14 +156,17 @@ void write_pos_header(OutputChannel& posFile) {
   posFile.write_text("Converted from TrackStar's Data", Ending::END_LINE);
 }
 
+bool make_pos_line(const StateRecord& record, std::string_view lineEnd, FixedLine& line) {
+  line.mask(pos_body_mask()).add(record.julianDate).add(record.x).add(record.y).add(record.z);
+  line.text(lineEnd);
+  return line.done();
+}
+
 void write_pos_line(OutputChannel& posFile, const StateRecord& record) {
   // Made whole and put in one piece where the file only keeps it, so that
   // nothing can fail and the file gets what the statement gives.
-  const PictureMask& mask = pos_body_mask();
   FixedLine line;
-  line.mask(mask).add(record.julianDate).add(record.x).add(record.y).add(record.z);
-  line.text(posFile.line_end());
-  if (line.done() && posFile.takes_quietly(line.size())) {
+  if (make_pos_line(record, posFile.line_end(), line) && posFile.takes_quietly(line.size())) {
     posFile.write_lines(line.view());
     return;
   }
@@ -234,36 +237,36 @@ int run_stvconv(Channels& files, const CommandLine& command) {
   const StateFiles outputs = open_state_files(files, baseName);
   OutputChannel& posFile = outputs.pos;
   OutputChannel& stFile = outputs.st;
-  StateRecord record;
-  long long lineNumber = 0;
-  LineNumbers shortLines;
-  StateWriter writer(posFile, stFile, baseName);
+  StateConverter converter(posFile, stFile, baseName);
   try {
     while (!input.at_end()) {
-      const std::string_view line = input.read_line_view();
-      ++lineNumber;
-      if (static_cast<int>(line.size()) < LINE_COLUMNS) {
-        // A last line that stops before vz: the file was cut short there.
-        if (!input.line_ended()) {
-          throw RunError(INPUT_PAST_END,
-                         cut_short(inputName, lineNumber, line.size(), LINE_COLUMNS));
-        }
-        shortLines.add(lineNumber);
+      // Whole lines with CR LF go in as they stand, any other one as read.
+      const std::string_view lines = input.read_crlf_lines();
+      if (!lines.empty()) {
+        converter.add_lines(lines);
+        continue;
       }
-      decode_line(line, record);
-      writer.add(record);
+      const std::string_view line = input.read_line_view();
+      if (static_cast<int>(line.size()) < LINE_COLUMNS && !input.line_ended()) {
+        // A last line that stops before vz: the file was cut short there,
+        // once the lines before it are written.
+        converter.finish();
+        throw RunError(INPUT_PAST_END, cut_short(inputName, converter.lines_done() + 1,
+                                                 line.size(), LINE_COLUMNS));
+      }
+      converter.add_line(line);
     }
   } catch (...) {
-    // The records before the failing line are written first; a failed write
-    // among them came first and is the one reported.
-    writer.finish();
+    // The lines before the failure are written first; a failure among them
+    // came first and is the one reported.
+    converter.finish();
     throw;
   }
-  writer.finish();
+  converter.finish();
   write_pos_end(posFile);
   files.close_all();
 
-  add_short_lines(warnings, shortLines);
+  add_short_lines(warnings, converter.short_lines());
   warnings.write();
   return warnings.exit_status(strict);
 }
