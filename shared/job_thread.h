@@ -133,18 +133,14 @@ class OrderedJobs {
 /// Does jobs on up to `threads` threads of their own, several at once, and
 /// gives them back done in the order they were handed over; with no thread
 /// to be had (or none asked for) each job is done here as it is handed over.
-/// Jobs given back are handed out again empty-handed by take(), so that their
-/// memory is used again. `work` must not throw.
+/// The threads start with the first job handed over. Jobs given back are
+/// handed out again by take(), so that their memory is used again. `work`
+/// must not throw.
 template <typename Job>
 class ParallelJobs {
  public:
-  ParallelJobs(std::function<void(Job&)> work, unsigned threads) : work_(std::move(work)) {
-    try {
-      for (unsigned i = 0; i < threads; ++i) threads_.emplace_back([this] { run(); });
-    } catch (const std::system_error&) {
-      // The threads there are do the jobs; with none, they are done here.
-    }
-  }
+  ParallelJobs(std::function<void(Job&)> work, unsigned threads)
+      : work_(std::move(work)), wanted_(threads) {}
   /// Finishes the jobs at hand, then ends the threads; jobs not begun are
   /// dropped.
   ~ParallelJobs() {
@@ -158,8 +154,6 @@ class ParallelJobs {
   ParallelJobs(const ParallelJobs&) = delete;
   ParallelJobs& operator=(const ParallelJobs&) = delete;
 
-  /// The number of threads that do the jobs (0: they are done here).
-  std::size_t threads() const { return threads_.size(); }
   /// A job to fill: one given back before, or a new one.
   std::unique_ptr<Job> take() {
     if (spare_.empty()) return std::make_unique<Job>();
@@ -169,6 +163,7 @@ class ParallelJobs {
   }
   /// Hands `job` over to be done.
   void hand_over(std::unique_ptr<Job> job) {
+    if (wanted_ > 0) start();
     if (threads_.empty()) {
       work_(*job);
       pending_.push_back(Pending{std::move(job), true, true});
@@ -201,6 +196,15 @@ class ParallelJobs {
     bool done;
   };
 
+  void start() {
+    try {
+      for (; wanted_ > 0; --wanted_) threads_.emplace_back([this] { run(); });
+    } catch (const std::system_error&) {
+      // The threads there are do the jobs; with none, they are done here.
+      wanted_ = 0;
+    }
+  }
+
   void run() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
@@ -229,6 +233,7 @@ class ParallelJobs {
   }
 
   std::function<void(Job&)> work_;
+  unsigned wanted_;  // threads still to start
   std::mutex mutex_;
   std::condition_variable queued_;
   std::condition_variable done_;

@@ -93,6 +93,18 @@ void StateConverter::add_line(std::string_view line) {
 
 void StateConverter::finish() {
   if (failure_) std::rethrow_exception(failure_);
+  if (!handedOver_) {
+    // A run shorter than a block is converted here, starting no thread.
+    make(*filling_, carriedMonth_, lineEnd_);
+    filling_->lines.clear();
+    try {
+      write(*filling_);
+    } catch (...) {
+      failure_ = std::current_exception();
+      throw;
+    }
+    return;
+  }
   if (!filling_->lines.empty()) hand_over();
   while (jobs_.pending() > 0) write_done();
 }
@@ -100,6 +112,7 @@ void StateConverter::finish() {
 // Hands the block filled over, and writes the blocks done while too many
 // wait (all of them when they are done here).
 void StateConverter::hand_over() {
+  handedOver_ = true;
   jobs_.hand_over(std::move(filling_));
   filling_ = jobs_.take();
   filling_->lines.clear();

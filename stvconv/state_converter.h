@@ -34,7 +34,8 @@ struct StateBlock {
 /// and write_start_state give line by line. Lines are collected in blocks of
 /// about `blockBytes`; with `threads` above 0, blocks are decoded and their
 /// .POS lines made on that many threads of their own while the caller reads
-/// the next, and written here in order. The caller touches neither file until
+/// the next, and written here in order. A run shorter than a block starts no
+/// thread. The caller touches neither file until
 /// finish() returns or the converter is destroyed.
 ///
 /// The lines go out in the same order and in the same pieces either way, so
@@ -86,6 +87,7 @@ class StateConverter {
   LineNumbers shortLines_;
   std::exception_ptr failure_;
   std::size_t mostPending_;
+  bool handedOver_ = false;  // a block has been handed over
   std::unique_ptr<StateBlock> filling_;
   ParallelJobs<StateBlock> jobs_;  // last: its threads use all the rest
 };
