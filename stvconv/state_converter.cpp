@@ -29,11 +29,9 @@ void make(StateBlock& block, double month, std::string_view lineEnd) {
   const char* at = block.lines.data();
   const char* const end = at + block.lines.size();
   for (std::uint32_t index = 0; at < end; ++index) {
-    // Each line ends at its only CR; most are just long enough for vz.
-    const auto left = static_cast<std::size_t>(end - at);
-    const char* const cr = left > WHOLE && at[WHOLE] == '\r'
-                               ? at + WHOLE
-                               : static_cast<const char*>(std::memchr(at, '\r', left));
+    // Each line ends at its only CR.
+    const auto* const cr =
+        static_cast<const char*>(std::memchr(at, '\r', static_cast<std::size_t>(end - at)));
     const std::string_view line(at, static_cast<std::size_t>(cr - at));
     at = cr + 2;
     if (line.size() < WHOLE) block.shortLines.push_back(index);

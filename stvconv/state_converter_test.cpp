@@ -36,7 +36,11 @@ std::vector<std::string> lines(int badLine = NO_FAILURE) {
                   1990 + i % 40, i % 7 == 3 ? "xyz" : months[i % 12], 1 + i % 28, i % 24,
                   i % 60, (7 * i) % 60, x, y, -500000.0 + i * 100, -7.1234567, 1.5, i * 0.001);
     std::string line = text;
-    if (i % 333 == 5) line.resize(60);  // ends before vz
+    // Some end before vz: a few just where the CR of the next one stands
+    // as many columns after its start as a whole line has.
+    if (i % 333 == 5) line.resize(60);
+    if (i % 250 == 7) line.resize(26);
+    if (i % 250 == 8) line.resize(trackstar::LINE_COLUMNS - 26 - 2);
     if (i == badLine) line.replace(trackstar::POSITION_X.start - 1, 10, "     1E999");
     list.push_back(line);
   }
@@ -171,7 +175,7 @@ TEST(StateConverter, AnyBlockSizeAndThreadsGiveTheSameFilesAndShortLines) {
   const Outcome expected = run(-1, [](OutputChannel& pos, OutputChannel& st) {
     convert_one_by_one(pos, st, NO_FAILURE, NO_FAILURE);
   });
-  // Lines 6, 339, 672, ... end before vz: every 333rd from the sixth.
+  // Lines 6, 339, 672, ... end before vz, and 8, 9, 258, 259, ...
   for (const std::size_t blockBytes : {std::size_t{1}, std::size_t{333}, std::size_t{65536}}) {
     for (const unsigned threads : {0u, 1u, 4u}) {
       SCOPED_TRACE(std::to_string(blockBytes) + " bytes, threads " + std::to_string(threads));
@@ -183,8 +187,8 @@ TEST(StateConverter, AnyBlockSizeAndThreadsGiveTheSameFilesAndShortLines) {
                   EXPECT_EQ(4000, converter.lines_done());
                   shortLines = converter.short_lines();
                 }));
-      EXPECT_EQ(12, shortLines.count());
-      EXPECT_EQ("lines 6, 339, 672, 1005, 1338, ...", shortLines.listing());
+      EXPECT_EQ(12 + 2 * 16, shortLines.count());
+      EXPECT_EQ("lines 6, 8, 9, 258, 259, ...", shortLines.listing());
     }
   }
 }
