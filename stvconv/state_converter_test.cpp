@@ -14,6 +14,7 @@
 #include "fake_file_system.h"
 #include "files.h"
 #include "run_error.h"
+#include "thrown_error_for_tests.h"
 
 namespace {
 
@@ -47,13 +48,31 @@ std::vector<std::string> lines(int badLine = NO_FAILURE) {
   return list;
 }
 
-// What a run left: the files (closed as the run frame closes them on the way
-// out) and the number of the error it ended with, 0 for none.
+// What a run left: the files and the number of the error it ended with, 0
+// for none.
 struct Outcome {
   std::map<std::string, std::string> files;
   int error = 0;
   bool operator==(const Outcome&) const = default;
 };
+
+// The files a run over a file system with `spaceLeft` bytes of space left
+// leaves (closed as the run frame closes them on the way out), with the .POS
+// header, and the error it ends with.
+template <typename Write>
+Outcome run(long long spaceLeft, Write write) {
+  FakeFileSystem system;
+  system.spaceLeft = spaceLeft;
+  const int error = thrown_error_number([&] {
+    Channels files(system);
+    OutputChannel& pos = files.open_output(2, "out.POS");
+    OutputChannel& st = files.open_output(3, "out.ST");
+    pos.write_text("Geoc. Equat. Orthog. Coord. ", Ending::END_LINE);
+    write(pos, st);
+    files.close_all();
+  });
+  return Outcome{system.files, error};
+}
 
 // One line after another straight into the files, the caller failing
 // before the line `callerFailsAt` (NO_FAILURE: never).
@@ -93,27 +112,6 @@ void convert_in_blocks(OutputChannel& pos, OutputChannel& st, int callerFailsAt,
     throw;
   }
   converter.finish();
-}
-
-template <typename Write>
-Outcome run(long long spaceLeft, Write write) {
-  FakeFileSystem system;
-  system.spaceLeft = spaceLeft;
-  Outcome outcome;
-  {
-    Channels files(system);
-    try {
-      OutputChannel& pos = files.open_output(2, "out.POS");
-      OutputChannel& st = files.open_output(3, "out.ST");
-      pos.write_text("Geoc. Equat. Orthog. Coord. ", Ending::END_LINE);
-      write(pos, st);
-      files.close_all();
-    } catch (const RunError& error) {
-      outcome.error = error.number();
-    }
-  }
-  outcome.files = system.files;
-  return outcome;
 }
 
 TEST(StateConverter, FilesAreWhatConvertingOneByOneGivesWhateverFailsWhere) {
