@@ -47,24 +47,26 @@ constexpr std::size_t DISCARD_GROUP = 0, TIME_SCALE_GROUP = 1, STRICT_GROUP = 2;
 
 // Writes the prompt, waits for one of the two letters and shows it.
 // The end of the input is reported at the question's place.
-char answer_by_key(std::string_view prompt, char first, char second,
+char answer_by_key(Console& console, std::string_view prompt, char first, char second,
                    CodePlace where = CodePlace::here()) {
-  OutputChannel& screen = console();
+  OutputChannel& screen = console.out();
   screen.write_text(prompt, Ending::CONTINUE);
-  const char letter = await_letter(first, second, where);
+  const char letter = console.await_letter(first, second, where);
   screen.write_text(std::string(1, letter), Ending::END_LINE);
   return letter;
 }
 
 // The dialogue's four questions.
-Answers ask_questions() {
+Answers ask_questions(Console& console) {
   Answers answers;
-  answers.inputName = ask("Input DataFile ");
-  answers.baseName = ask("Output .POS File ");
-  answers.discardPoor = answer_by_key("Discard poor observations ? (Y or N)  ", 'Y', 'N') == 'Y';
-  console().write_text("", Ending::END_LINE);
-  answers.scale = answer_by_key("Time as TT (T) or UT (U) ?  ", 'T', 'U') == 'T' ? TimeScale::TT
-                                                                                 : TimeScale::UT;
+  answers.inputName = console.ask("Input DataFile ");
+  answers.baseName = console.ask("Output .POS File ");
+  answers.discardPoor =
+      answer_by_key(console, "Discard poor observations ? (Y or N)  ", 'Y', 'N') == 'Y';
+  console.out().write_text("", Ending::END_LINE);
+  answers.scale = answer_by_key(console, "Time as TT (T) or UT (U) ?  ", 'T', 'U') == 'T'
+                      ? TimeScale::TT
+                      : TimeScale::UT;
   return answers;
 }
 
@@ -347,17 +349,18 @@ Conversion convert_observations(InputFile& input, OutputChannel& tmp, OutputChan
   return conversion;
 }
 
-int run_obsconvt(Channels& files, const CommandLine& command) {
-  return run_obsconvt(files, command, ParallelSizes{});
+int run_obsconvt(Channels& files, Console& console, const CommandLine& command) {
+  return run_obsconvt(files, console, command, ParallelSizes{});
 }
 
-int run_obsconvt(Channels& files, const CommandLine& command, const ParallelSizes& sizes) {
+int run_obsconvt(Channels& files, Console& console, const CommandLine& command,
+                 const ParallelSizes& sizes) {
   const TableDir tableDir = find_table_dir(files.system());
   ObservatoryTable observatories;
   observatories.load(open_table(files, 1, tableDir, OBSCODES_FILE));
   files.close_all();
 
-  const Answers answers = command.dialogue ? ask_questions() : given_answers(command);
+  const Answers answers = command.dialogue ? ask_questions(console) : given_answers(command);
   const std::string& inputName = answers.inputName;
   const std::string& baseName = answers.baseName;
   const std::string tempName = baseName + ".TMP";
@@ -409,8 +412,8 @@ int run_obsconvt(Channels& files, const CommandLine& command, const ParallelSize
   write_pos_file(sortedInput, pos, baseName, settings.scale);
   files.close_all();
 
-  console().write_text("", Ending::END_LINE);
-  write_report(console(), conversion.sums);
+  console.out().write_text("", Ending::END_LINE);
+  write_report(console.out(), conversion.sums);
   Warnings warnings("obsconvt");
   add_warnings(warnings, conversion.troubles, settings.discardPoor,
                tableDir.prefix + std::string(OBSCODES_FILE),

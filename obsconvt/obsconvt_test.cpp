@@ -553,8 +553,9 @@ FakeFileSystem installation() {
 }
 
 ConsoleTranscript run_obsconvt_over(FakeFileSystem& system, std::string_view answers) {
-  return run_with_answers(answers,
-                          [&] { return run_program("OBSCONVT", dialogue(run_obsconvt), system); });
+  return run_with_answers(answers, [&](Console& console) {
+    return run_program("OBSCONVT", dialogue(run_obsconvt), system, console);
+  });
 }
 
 // The address in the transcript's run-time error report.
@@ -820,10 +821,13 @@ TEST(Run, SmallParallelSizesGiveTheSameFiles) {
   const auto run = [&](const ParallelSizes& sizes) {
     FakeFileSystem system = installation();
     system.files["obs.neo"] = observations;
-    const ConsoleTranscript result = run_with_answers("obs.neo\nrun\nyt", [&] {
+    const ConsoleTranscript result = run_with_answers("obs.neo\nrun\nyt", [&](Console& console) {
       return run_program(
-          "OBSCONVT", [&](Channels& files) { return run_obsconvt(files, CommandLine{}, sizes); },
-          system);
+          "OBSCONVT",
+          [&](Channels& files, Console& runConsole) {
+            return run_obsconvt(files, runConsole, CommandLine{}, sizes);
+          },
+          system, console);
     });
     EXPECT_EQ(0, result.status);
     return system.files;
@@ -850,11 +854,15 @@ std::string console_text(std::initializer_list<std::string_view> lines) {
 
 ConsoleTranscript run_obsconvt_with(FakeFileSystem& system,
                                     const std::vector<std::string>& arguments) {
-  const CommandLine command =
-      std::get<CommandLine>(parse_command_line(OBSCONVT_COMMAND_LINE, arguments));
-  return run_with_answers("", [&] {
+  return run_with_answers("", [&](Console& console) {
+    const CommandLine command =
+        std::get<CommandLine>(parse_command_line(OBSCONVT_COMMAND_LINE, arguments, console));
     return run_program(
-        "OBSCONVT", [&](Channels& files) { return run_obsconvt(files, command); }, system);
+        "OBSCONVT",
+        [&](Channels& files, Console& runConsole) {
+          return run_obsconvt(files, runConsole, command);
+        },
+        system, console);
   });
 }
 

@@ -202,10 +202,11 @@ const CommandLineSyntax STVCONV_COMMAND_LINE = {
         "  255  a run-time error; its report and the reason go to standard error\n",
     {}};
 
-int run_stvconv(Channels& files, const CommandLine& command) {
-  const std::string inputName = command.dialogue ? ask("Input FileName  ") : command.operands[0];
+int run_stvconv(Channels& files, Console& console, const CommandLine& command) {
+  const std::string inputName =
+      command.dialogue ? console.ask("Input FileName  ") : command.operands[0];
   const std::string baseName =
-      command.dialogue ? ask("Output FileName, without ext ") : command.operands[1];
+      command.dialogue ? console.ask("Output FileName, without ext ") : command.operands[1];
 
   // The input is read once: its kind is told from the very bytes the
   // conversion then reads, from a pipe as from a regular file.
