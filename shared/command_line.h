@@ -50,6 +50,14 @@ struct CommandLine {
 constexpr int HELP_STATUS = 0;
 constexpr int USAGE_STATUS = 2;
 
+/// The last paragraph of each converter's --help text: its exit statuses.
+inline constexpr char CONVERTER_EXIT_STATUSES[] =
+    "Exit status:\n"
+    "  0    done\n"
+    "  1    with --strict: the run gave a warning (every file is written as usual)\n"
+    "  2    a bad command line; --help or --version text that could not be written\n"
+    "  255  a run-time error; its report and the reason go to standard error\n";
+
 /// The usage line, e.g. "Usage: stvconv [--strict] INPUT BASE"; value options follow
 /// the option groups, as "[--residuals FILE]".
 std::string usage_line(const CommandLineSyntax& syntax);
