@@ -811,7 +811,7 @@ TEST(Run, OutputThatIsAnotherFileOfTheRunIsRefusedBeforeAnythingIsWritten) {
 TEST(Run, SmallParallelSizesGiveTheSameFiles) {
   std::string observations = HEADER;
   for (int day = 28; day >= 1; --day) {
-    const std::string date = (day < 10 ? "0" : "") + std::to_string(day);
+    const std::string date = std::to_string(100 + day).substr(1);  // two digits
     observations += " 433       O A   1893 10 " + date +
                     ".4132        1.000E-04 06 08 59.320  8.890E-02    5.000 F    0.000   -0.346 "
                     "+53 39 04.20  1.000E-01    5.000 F    0.000    1.002                     "
