@@ -64,8 +64,7 @@ unsigned StateConverter::default_threads() {
 }
 
 StateConverter::StateConverter(OutputChannel& posFile, OutputChannel& stFile,
-                               std::string_view baseName, unsigned threads,
-                               std::size_t blockBytes)
+                               std::string_view baseName, unsigned threads, std::size_t blockBytes)
     : posFile_(posFile),
       stFile_(stFile),
       baseName_(baseName),

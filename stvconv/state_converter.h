@@ -22,11 +22,11 @@ struct StateBlock {
   std::string lines;  // each ended by CR LF, holding no other CR or LF
   // Made from them, for the lines before `failure` (all of them without one):
   std::vector<StateRecord> records;
-  std::string posLines;                 // the .POS lines made whole, one after another
-  std::vector<std::uint16_t> posSizes;  // each line's size there; 0: written by statement
+  std::string posLines;                   // the .POS lines made whole, one after another
+  std::vector<std::uint16_t> posSizes;    // each line's size there; 0: written by statement
   std::vector<std::uint32_t> shortLines;  // indexes of lines that end before vz
   std::exception_ptr failure;             // the decoding failure of the next line
-  bool needsMonthBefore = false;  // a line took its month from the line before the block
+  bool needsMonthBefore = false;          // a line took its month from the line before the block
 };
 
 /// Converts the lines it is given, in the order given, into .POS body lines

@@ -34,8 +34,8 @@ std::vector<std::string> lines(int badLine = NO_FAILURE) {
     const double y = i % 101 == 0 ? 12.5e6 : 42100.0;  // 12.5 million km: too wide
     std::snprintf(text, sizeof text,
                   "%04d %s %02d  %02d:%02d:%02d %10.2f %10.2f %10.2f %10.6f %10.6f %10.6f",
-                  1990 + i % 40, i % 7 == 3 ? "xyz" : months[i % 12], 1 + i % 28, i % 24,
-                  i % 60, (7 * i) % 60, x, y, -500000.0 + i * 100, -7.1234567, 1.5, i * 0.001);
+                  1990 + i % 40, i % 7 == 3 ? "xyz" : months[i % 12], 1 + i % 28, i % 24, i % 60,
+                  (7 * i) % 60, x, y, -500000.0 + i * 100, -7.1234567, 1.5, i * 0.001);
     std::string line = text;
     // Some end before vz: a few just where the CR of the next one stands
     // as many columns after its start as a whole line has.
@@ -134,7 +134,7 @@ TEST(StateConverter, FilesAreWhatConvertingOneByOneGivesWhateverFailsWhere) {
     int badLine;
   };
   const std::vector<Failure> failures = {
-      {NO_FAILURE, NO_FAILURE}, {0, NO_FAILURE}, {1, NO_FAILURE}, {5, NO_FAILURE},
+      {NO_FAILURE, NO_FAILURE}, {0, NO_FAILURE},    {1, NO_FAILURE}, {5, NO_FAILURE},
       {21, NO_FAILURE},         {1234, NO_FAILURE}, {NO_FAILURE, 0}, {NO_FAILURE, 2},
       {NO_FAILURE, 1500},       {1700, 1500},       {1500, 1700}};
   auto check = [](long long space, Failure failure) {

@@ -236,8 +236,8 @@ int run_stvconv(Channels& files, Console& console, const CommandLine& command) {
         // A last line that stops before vz: the file was cut short there,
         // once the lines before it are written.
         converter.finish();
-        throw RunError(INPUT_PAST_END, cut_short(inputName, converter.lines_done() + 1,
-                                                 line.size(), LINE_COLUMNS));
+        throw RunError(INPUT_PAST_END,
+                       cut_short(inputName, converter.lines_done() + 1, line.size(), LINE_COLUMNS));
       }
       converter.add_line(line);
     }
