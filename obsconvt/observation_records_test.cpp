@@ -462,15 +462,29 @@ TEST(ExportLayouts, WholeFieldsInTheNewerLayouts) {
     EXPECT_EQ(row.selected, record.selected);
   }
 
-  // A 16-character radar value and a 10-character rms, read whole in version 3.
-  const std::string radar =
-      line_with(125, {{12, "R"}, {37, "1234567890.12345"}, {63, "1234.56789"}});
-  const RadarRecord whole = decode_radar(radar, none, table, RADAR_VERSION_3);
-  EXPECT_NEAR(1234.56789012345, whole.value, 1e-11);
-  EXPECT_NEAR(1234.56789 * 2.4500000476837158203125 / 725, whole.scaledAccuracy, 1e-12);
-  const RadarRecord classic = decode_radar(radar, none, table);
-  EXPECT_NEAR(234.56789012345, classic.value, 1e-11);
-  EXPECT_NEAR(234.56789 * 2.4500000476837158203125 / 725, classic.scaledAccuracy, 1e-12);
+  // A 16-character radar value and a 10-character rms, read whole in version 3
+  // and with the wide designation, cut by a column in the classic layout.
+  struct RadarRow {
+    const char* what;
+    const RadarLayout& layout;
+    int columns, shift;
+    double value, rms;
+  };
+  const RadarRow radarRows[] = {
+      {"version 3", RADAR_VERSION_3, 125, 0, 1234.56789012345, 1234.56789},
+      {"wide designation", RADAR_WIDE_DESIGNATION, 128, 3, 1234.56789012345, 1234.56789},
+      {"classic columns", CLASSIC_RADAR, 125, 0, 234.56789012345, 234.56789},
+  };
+  for (const RadarRow& row : radarRows) {
+    SCOPED_TRACE(row.what);
+    const int shift = row.shift;
+    const std::string radar = line_with(
+        row.columns,
+        {{12 + shift, "R"}, {37 + shift, "1234567890.12345"}, {63 + shift, "1234.56789"}});
+    const RadarRecord record = decode_radar(radar, none, table, row.layout);
+    EXPECT_NEAR(row.value, record.value, 1e-11);
+    EXPECT_NEAR(row.rms * 2.4500000476837158203125 / 725, record.scaledAccuracy, 1e-12);
+  }
 }
 
 TEST(ExportLayouts, ShortLinesGiveEmptyFieldsInEveryLayout) {
