@@ -57,12 +57,19 @@ std::vector<Observation> observations() {
 }
 
 // What a run left: the files (closed as the run frame closes them on the way
-// out) and the number of the error it ended with, 0 for none.
+// out), the file operations it made, and the number and address of the error
+// it ended with, 0 and empty for none. The operations and the address tell
+// a write after the first failure from none.
 struct Outcome {
   std::map<std::string, std::string> files;
+  std::vector<std::string> calls;
   int error = 0;
+  std::string address;
   bool operator==(const Outcome&) const = default;
 };
+
+// Where the caller fails, the same place for both ways of writing.
+constexpr CodePlace CALLER_FAILS = CodePlace::here();
 
 // One observation after another straight into the lines, statement by
 // statement, the caller failing before the observation `callerFailsAt`
@@ -72,7 +79,7 @@ void write_one_by_one(const ObservatoryTable& table, OutputChannel& tmp, OutputC
   ObservationLines lines(table, ObservationLines::LineForm::BY_STATEMENT);
   const std::vector<Observation> list = observations();
   for (int i = 0; i < static_cast<int>(list.size()); ++i) {
-    if (i == callerFailsAt) throw RunError(INPUT_PAST_END);
+    if (i == callerFailsAt) throw RunError(INPUT_PAST_END, CALLER_FAILS);
     const Observation& o = list[i];
     if (o.optical) {
       lines.write_optical(o.record, 1.5, tmp, residuals);
@@ -89,7 +96,7 @@ void write_in_batches(const ObservatoryTable& table, OutputChannel& tmp, OutputC
   const std::vector<Observation> list = observations();
   try {
     for (int i = 0; i < static_cast<int>(list.size()); ++i) {
-      if (i == callerFailsAt) throw RunError(INPUT_PAST_END);
+      if (i == callerFailsAt) throw RunError(INPUT_PAST_END, CALLER_FAILS);
       const Observation& o = list[i];
       if (o.optical) {
         writer.add_optical(o.record, 1.5);
@@ -116,9 +123,11 @@ Outcome run(long long spaceLeft, Write write) {
       files.close_all();
     } catch (const RunError& error) {
       outcome.error = error.number();
+      outcome.address = error.address();
     }
   }
   outcome.files = system.files;
+  outcome.calls = system.calls;
   return outcome;
 }
 

@@ -36,19 +36,26 @@ std::vector<StateRecord> records() {
 }
 
 // What a run left: the files (closed as the run frame closes them on the way
-// out) and the number of the error it ended with, 0 for none.
+// out), the file operations it made, and the number and address of the error
+// it ended with, 0 and empty for none. The operations and the address tell
+// a write after the first failure from none.
 struct Outcome {
   std::map<std::string, std::string> files;
+  std::vector<std::string> calls;
   int error = 0;
+  std::string address;
   bool operator==(const Outcome&) const = default;
 };
+
+// Where the caller fails, the same place for both ways of writing.
+constexpr CodePlace CALLER_FAILS = CodePlace::here();
 
 // One record after another straight into the files, the caller failing
 // before the record `callerFailsAt` (NO_FAILURE: never).
 void write_one_by_one(OutputChannel& pos, OutputChannel& st, int callerFailsAt) {
   const std::vector<StateRecord> list = records();
   for (int i = 0; i < static_cast<int>(list.size()); ++i) {
-    if (i == callerFailsAt) throw RunError(INPUT_PAST_END);
+    if (i == callerFailsAt) throw RunError(INPUT_PAST_END, CALLER_FAILS);
     write_pos_line(pos, list[i]);
     if (i == 0) write_start_state(st, list[i], "out");
   }
@@ -61,7 +68,7 @@ void write_in_batches(OutputChannel& pos, OutputChannel& st, int callerFailsAt,
   const std::vector<StateRecord> list = records();
   try {
     for (int i = 0; i < static_cast<int>(list.size()); ++i) {
-      if (i == callerFailsAt) throw RunError(INPUT_PAST_END);
+      if (i == callerFailsAt) throw RunError(INPUT_PAST_END, CALLER_FAILS);
       writer.add(list[i]);
     }
   } catch (...) {
@@ -86,9 +93,11 @@ Outcome run(long long spaceLeft, Write write) {
       files.close_all();
     } catch (const RunError& error) {
       outcome.error = error.number();
+      outcome.address = error.address();
     }
   }
   outcome.files = system.files;
+  outcome.calls = system.calls;
   return outcome;
 }
 
