@@ -2,8 +2,8 @@
 #include <string>
 #include <vector>
 
-#include "command_line.h"
 #include "launcher.h"
+#include "launcher_arguments.h"
 #include "launcher_system.h"
 
 int main(int argc, char** argv) {

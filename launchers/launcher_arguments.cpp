@@ -1,5 +1,5 @@
 // The launchers' command line.
-#include "command_line.h"
+#include "launcher_arguments.h"
 
 #include <cstdio>
 
