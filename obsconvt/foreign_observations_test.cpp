@@ -16,7 +16,6 @@
 #include "mpc_80_column.h"
 #include "run_error.h"
 #include "string_sink.h"
-#include "thrown_error_for_tests.h"
 #include "warnings.h"
 
 namespace {

@@ -20,7 +20,6 @@
 #include "run_error.h"
 #include "scripted_console_for_tests.h"
 #include "string_sink.h"
-#include "thrown_error_for_tests.h"
 
 namespace {
 

@@ -10,7 +10,6 @@
 #include <utility>
 
 #include "run_error.h"
-#include "thrown_error_for_tests.h"
 
 namespace {
 

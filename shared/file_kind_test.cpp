@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "thrown_error_for_tests.h"
+#include "run_error.h"
 
 namespace {
 

@@ -18,7 +18,6 @@
 
 #include "fake_file_system.h"
 #include "run_error.h"
-#include "thrown_error_for_tests.h"
 
 namespace fs = std::filesystem;
 

@@ -24,7 +24,6 @@
 
 #include "run_error.h"
 #include "text.h"
-#include "thrown_error_for_tests.h"
 
 // The bytes that the memchr searches of this program have looked at so far.
 // The link maps every memchr call of the program to __wrap_memchr

@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include "thrown_error_for_tests.h"
 #include "run_error.h"
 
 namespace {

@@ -12,7 +12,6 @@
 #include <string_view>
 #include <vector>
 
-#include "thrown_error_for_tests.h"
 #include "output.h"
 #include "run_error.h"
 #include "string_sink.h"

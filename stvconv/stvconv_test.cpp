@@ -17,9 +17,9 @@
 #include "fake_file_system.h"
 #include "platform.h"
 #include "program.h"
+#include "run_error.h"
 #include "scripted_console_for_tests.h"
 #include "string_sink.h"
-#include "thrown_error_for_tests.h"
 
 namespace {
 
