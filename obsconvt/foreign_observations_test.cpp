@@ -715,6 +715,8 @@ TEST(JplRadarJson, TextsThatCannotBeReadEndTheRun) {
        "'obs.json' is not well-formed JSON (byte 17)"},
       {"no object", "[1, 2]", BAD_FILE_MODE,
        "'obs.json' is no answer of the JPL radar astrometry service"},
+      {"a number beyond a double", JPL_FIELDS + "[\"433\",\"1975-01-23 04:25:00\",5E555]]}",
+       OVERFLOW_ERROR, "'obs.json' holds a number too large to read"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

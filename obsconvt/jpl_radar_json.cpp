@@ -78,6 +78,10 @@ void read_jpl_radar_json(std::string_view text, std::string_view inputName, Fore
     }
     throw RunError(BAD_FILE_MODE, quoted(inputName) + " is not well-formed JSON (byte " +
                                       std::to_string(error.byte) + ")");
+  } catch (const nlohmann::json::out_of_range&) {
+    // A number beyond the range of a double, such as 1E400: the parser's
+    // only other failure.
+    throw RunError(OVERFLOW_ERROR, quoted(inputName) + " holds a number too large to read");
   }
   if (!answer.is_object()) {
     throw RunError(BAD_FILE_MODE,
