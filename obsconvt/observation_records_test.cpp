@@ -9,16 +9,10 @@
 #include <string>
 #include <utility>
 
+#include "record_checks_for_tests.h"
 #include "run_error.h"
 
 namespace {
-
-// A line of `length` blanks with each text placed from its 1-based column.
-std::string line_with(int length, std::initializer_list<std::pair<int, std::string>> fields) {
-  std::string line(length, ' ');
-  for (const auto& [column, text] : fields) line.replace(column - 1, text.size(), text);
-  return line;
-}
 
 ObservatoryTable observatories() {
   InputFile file(
@@ -276,19 +270,6 @@ ObservatoryTable layout_observatories() {
 }
 constexpr int AT_802 = 1, AT_H45 = 2, AT_251 = 5, AT_253 = 6, AT_DEFAULT = 7;
 
-void expect_same(const OpticalRecord& expected, const OpticalRecord& got) {
-  EXPECT_EQ(expected.number, got.number);
-  EXPECT_EQ(expected.jd, got.jd);
-  EXPECT_EQ(expected.ra, got.ra);
-  EXPECT_EQ(expected.dec, got.dec);
-  EXPECT_EQ(expected.raAccuracy, got.raAccuracy);
-  EXPECT_EQ(expected.decAccuracy, got.decAccuracy);
-  EXPECT_EQ(expected.raResidual, got.raResidual);
-  EXPECT_EQ(expected.decResidual, got.decResidual);
-  EXPECT_EQ(expected.station, got.station);
-  EXPECT_EQ(expected.selected, got.selected);
-}
-
 // A real line in a newer layout, the same observation as its file's classic
 // form (.as-v1.rwo) writes it, and the station both name.
 struct LayoutPair {
@@ -406,11 +387,7 @@ TEST(ExportLayouts, RealRadarLinesDecodeAsTheirClassicForm) {
     SCOPED_TRACE(row.what);
     const RadarRecord record = decode_radar(row.line, leaps, table, row.layout);
     const RadarRecord classic = decode_radar(row.classic, leaps, table);
-    EXPECT_EQ(classic.kind, record.kind);
-    EXPECT_EQ(classic.jd, record.jd);
-    EXPECT_EQ(classic.value, record.value);
-    EXPECT_EQ(classic.sign, record.sign);
-    EXPECT_EQ(classic.scaledAccuracy, record.scaledAccuracy);
+    expect_same(classic, record);
     EXPECT_EQ(row.station, record.station1);
     EXPECT_EQ(row.station, record.station2);
   }
