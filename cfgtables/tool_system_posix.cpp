@@ -22,7 +22,7 @@ ToolError system_error(const std::string& name, std::string_view what, int error
 }
 
 platform::FileId id_of(const struct stat& info) {
-  return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino)};
+  return {true, static_cast<std::uint64_t>(info.st_dev), static_cast<std::uint64_t>(info.st_ino), {}};
 }
 
 EntryType type_of(mode_t mode) {

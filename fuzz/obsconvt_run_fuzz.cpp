@@ -76,10 +76,13 @@ void check_pos_file(const std::string& pos, bool tt) {
 
 ConsoleTranscript run_over(FakeFileSystem& system, const std::string& answers,
                            const ParallelSizes& sizes) {
-  return run_with_answers(answers, [&] {
+  return run_with_answers(answers, [&](Console& console) {
     return run_program(
-        "OBSCONVT", [&](Channels& files) { return run_obsconvt(files, CommandLine{}, sizes); },
-        system);
+        "OBSCONVT",
+        [&](Channels& files, Console& runConsole) {
+          return run_obsconvt(files, runConsole, CommandLine{}, sizes);
+        },
+        system, console);
   });
 }
 

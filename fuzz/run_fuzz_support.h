@@ -1,6 +1,6 @@
 // What the whole-run fuzz targets share: one converter run over a file system
-// in memory, with its answers on standard input, and the rule that a run on
-// a disk that fills up keeps a prefix of every file it writes.
+// in memory, with its answers typed by a scripted console, and the rule that
+// a run on a disk that fills up keeps a prefix of every file it writes.
 #pragma once
 
 #include <cstdint>

@@ -58,8 +58,9 @@ int output_lines(const std::string& bytes) {
 }
 
 ConsoleTranscript run_over(FakeFileSystem& system) {
-  return run_with_answers(ANSWERS,
-                          [&] { return run_program("STVCONV", dialogue(run_stvconv), system); });
+  return run_with_answers(ANSWERS, [&](Console& console) {
+    return run_program("STVCONV", dialogue(run_stvconv), system, console);
+  });
 }
 
 }  // namespace

@@ -86,7 +86,9 @@ TEST(LineBlocks, FileHoldsWhatFitsAndTheFailureIsTheStepsWhateverFailsWhere) {
       EXPECT_TRUE(outcome.file == (fits ? text : text.substr(0, space)));
       EXPECT_EQ(fits ? 0 : DISK_FULL, outcome.error);
       const bool atClose = !fits && space >= lastBlockStart;
-      if (!fits) EXPECT_EQ(atClose ? closeAddress : stepAddress, outcome.address);
+      if (!fits) {
+        EXPECT_EQ(atClose ? closeAddress : stepAddress, outcome.address);
+      }
     }
   }
 }

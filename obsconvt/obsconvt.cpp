@@ -42,29 +42,38 @@ struct Answers {
   bool strict = false;  // a warning makes the exit status WARNING_STATUS
 };
 
+// The kinds of file OBSCONVT reads: an export, a file that shows no kind of
+// its own, read as an export without END_OF_HEADER, and the MPC's and JPL's
+// observation files. Every other kind is refused, before any output file is
+// created or emptied.
+constexpr FileKind READ_KINDS[] = {FileKind::OBSERVATION_EXPORT, FileKind::OTHER, FileKind::EMPTY,
+                                   FileKind::MPC_80_COLUMN,      FileKind::ADES,  FileKind::JSON};
+
 // The option groups of the command line, by place.
 constexpr std::size_t DISCARD_GROUP = 0, TIME_SCALE_GROUP = 1, STRICT_GROUP = 2;
 
 // Writes the prompt, waits for one of the two letters and shows it.
 // The end of the input is reported at the question's place.
-char answer_by_key(std::string_view prompt, char first, char second,
+char answer_by_key(Console& console, std::string_view prompt, char first, char second,
                    CodePlace where = CodePlace::here()) {
-  OutputChannel& screen = console();
+  OutputChannel& screen = console.out();
   screen.write_text(prompt, Ending::CONTINUE);
-  const char letter = await_letter(first, second, where);
+  const char letter = console.await_letter(first, second, where);
   screen.write_text(std::string(1, letter), Ending::END_LINE);
   return letter;
 }
 
 // The dialogue's four questions.
-Answers ask_questions() {
+Answers ask_questions(Console& console) {
   Answers answers;
-  answers.inputName = ask("Input DataFile ");
-  answers.baseName = ask("Output .POS File ");
-  answers.discardPoor = answer_by_key("Discard poor observations ? (Y or N)  ", 'Y', 'N') == 'Y';
-  console().write_text("", Ending::END_LINE);
-  answers.scale = answer_by_key("Time as TT (T) or UT (U) ?  ", 'T', 'U') == 'T' ? TimeScale::TT
-                                                                                 : TimeScale::UT;
+  answers.inputName = console.ask("Input DataFile ");
+  answers.baseName = console.ask("Output .POS File ");
+  answers.discardPoor =
+      answer_by_key(console, "Discard poor observations ? (Y or N)  ", 'Y', 'N') == 'Y';
+  console.out().write_text("", Ending::END_LINE);
+  answers.scale = answer_by_key(console, "Time as TT (T) or UT (U) ?  ", 'T', 'U') == 'T'
+                      ? TimeScale::TT
+                      : TimeScale::UT;
   return answers;
 }
 
@@ -140,25 +149,6 @@ Header read_header(ExportLines& lines, std::string& line) {
     if (begins_with(line, END_OF_HEADER)) return read_titles(lines, line);
   }
   return Header{};
-}
-
-// The kinds of file OBSCONVT reads: an export, a file that shows no kind of
-// its own, read as an export without END_OF_HEADER, and the MPC's and JPL's
-// observation files. Every other kind is refused, before any output file is
-// created or emptied.
-FileKind accept_kind(InputFile& input, const std::string& inputName) {
-  const FileKind kind = file_kind(input);
-  switch (kind) {
-    case FileKind::OBSERVATION_EXPORT:
-    case FileKind::OTHER:
-    case FileKind::EMPTY:
-    case FileKind::MPC_80_COLUMN:
-    case FileKind::ADES:
-    case FileKind::JSON:
-      return kind;
-    default:
-      refuse_file("obsconvt", inputName, kind, kind_description(FileKind::OBSERVATION_EXPORT));
-  }
 }
 
 // The pass over the lines after the header: each is decoded here, judged,
@@ -320,12 +310,8 @@ const CommandLineSyntax OBSCONVT_COMMAND_LINE = {
         "After the report, standard error gets one line for each kind of observation\n"
         "that the .POS file cannot place right: from spacecraft, from codes not in\n"
         "OBSCODES.DIS, from roving observers without a position, on short lines.\n"
-        "\n"
-        "Exit status:\n"
-        "  0    done\n"
-        "  1    with --strict: the run gave a warning (every file is written as usual)\n"
-        "  2    a bad command line; --help or --version text that could not be written\n"
-        "  255  a run-time error; its report and the reason go to standard error\n",
+        "\n" +
+        CONVERTER_EXIT_STATUSES,
     {{"--residuals", "FILE"}}};
 
 Conversion convert_observations(InputFile& input, OutputChannel& tmp, OutputChannel& residuals,
@@ -347,17 +333,18 @@ Conversion convert_observations(InputFile& input, OutputChannel& tmp, OutputChan
   return conversion;
 }
 
-int run_obsconvt(Channels& files, const CommandLine& command) {
-  return run_obsconvt(files, command, ParallelSizes{});
+int run_obsconvt(Channels& files, Console& console, const CommandLine& command) {
+  return run_obsconvt(files, console, command, ParallelSizes{});
 }
 
-int run_obsconvt(Channels& files, const CommandLine& command, const ParallelSizes& sizes) {
+int run_obsconvt(Channels& files, Console& console, const CommandLine& command,
+                 const ParallelSizes& sizes) {
   const TableDir tableDir = find_table_dir(files.system());
   ObservatoryTable observatories;
   observatories.load(open_table(files, 1, tableDir, OBSCODES_FILE));
   files.close_all();
 
-  const Answers answers = command.dialogue ? ask_questions() : given_answers(command);
+  const Answers answers = command.dialogue ? ask_questions(console) : given_answers(command);
   const std::string& inputName = answers.inputName;
   const std::string& baseName = answers.baseName;
   const std::string tempName = baseName + ".TMP";
@@ -381,7 +368,8 @@ int run_obsconvt(Channels& files, const CommandLine& command, const ParallelSize
   // The input is read once: its kind is told from the very bytes the
   // conversion then reads, from a pipe as from a regular file.
   InputFile& input = files.open_input(1, inputName);
-  const FileKind kind = accept_kind(input, inputName);
+  const FileKind kind =
+      accept_kind("obsconvt", input, inputName, READ_KINDS, FileKind::OBSERVATION_EXPORT);
   // The MPC's and JPL's files are read whole before anything is written: one
   // that cannot be read is refused with nothing emptied.
   std::optional<ForeignFile> foreign;
@@ -409,8 +397,8 @@ int run_obsconvt(Channels& files, const CommandLine& command, const ParallelSize
   write_pos_file(sortedInput, pos, baseName, settings.scale);
   files.close_all();
 
-  console().write_text("", Ending::END_LINE);
-  write_report(console(), conversion.sums);
+  console.out().write_text("", Ending::END_LINE);
+  write_report(console.out(), conversion.sums);
   Warnings warnings("obsconvt");
   add_warnings(warnings, conversion.troubles, settings.discardPoor,
                tableDir.prefix + std::string(OBSCODES_FILE),

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "command_line.h"
+#include "console.h"
 #include "date_sort.h"
 #include "file_system.h"
 #include "files.h"
@@ -73,12 +74,13 @@ Conversion convert_observations(InputFile& input, OutputChannel& tmp, OutputChan
 /// with status 1; the residual listing goes to FILE instead of MILRESID.DAT.
 extern const CommandLineSyntax OBSCONVT_COMMAND_LINE;
 
-/// The whole program over the run's `files`: the table search, the dialogue
-/// (or the answers of the command line), the conversion, the sort, the .POS
+/// The whole program over the run's `files` and `console`: the table search,
+/// the dialogue (or the answers of the command line), the conversion, the sort, the .POS
 /// file, the report, the warnings on standard error and the removal of the
 /// temporary files. Returns the exit status: 0, or WARNING_STATUS for a
 /// warning under --strict. Throws RunError for any failed step, leaving what
 /// was written.
-int run_obsconvt(Channels& files, const CommandLine& command);
+int run_obsconvt(Channels& files, Console& console, const CommandLine& command);
 /// The same with the second thread's work cut at `sizes`.
-int run_obsconvt(Channels& files, const CommandLine& command, const ParallelSizes& sizes);
+int run_obsconvt(Channels& files, Console& console, const CommandLine& command,
+                 const ParallelSizes& sizes);

@@ -534,8 +534,9 @@ FakeFileSystem installation() {
 }
 
 ConsoleTranscript run_obsconvt_over(FakeFileSystem& system, std::string_view answers) {
-  return run_with_answers(answers,
-                          [&] { return run_program("OBSCONVT", dialogue(run_obsconvt), system); });
+  return run_with_answers(answers, [&](Console& console) {
+    return run_program("OBSCONVT", dialogue(run_obsconvt), system, console);
+  });
 }
 
 // The address in the transcript's run-time error report.
@@ -772,7 +773,7 @@ TEST(Run, OutputThatIsAnotherFileOfTheRunIsRefusedBeforeAnythingIsWritten) {
 TEST(Run, SmallParallelSizesGiveTheSameFiles) {
   std::string observations = HEADER;
   for (int day = 28; day >= 1; --day) {
-    const std::string date = (day < 10 ? "0" : "") + std::to_string(day);
+    const std::string date = std::to_string(100 + day).substr(1);  // two digits
     observations += " 433       O A   1893 10 " + date +
                     ".4132        1.000E-04 06 08 59.320  8.890E-02    5.000 F    0.000   -0.346 "
                     "+53 39 04.20  1.000E-01    5.000 F    0.000    1.002                     "
@@ -782,10 +783,13 @@ TEST(Run, SmallParallelSizesGiveTheSameFiles) {
   const auto run = [&](const ParallelSizes& sizes) {
     FakeFileSystem system = installation();
     system.files["obs.neo"] = observations;
-    const ConsoleTranscript result = run_with_answers("obs.neo\nrun\nyt", [&] {
+    const ConsoleTranscript result = run_with_answers("obs.neo\nrun\nyt", [&](Console& console) {
       return run_program(
-          "OBSCONVT", [&](Channels& files) { return run_obsconvt(files, CommandLine{}, sizes); },
-          system);
+          "OBSCONVT",
+          [&](Channels& files, Console& runConsole) {
+            return run_obsconvt(files, runConsole, CommandLine{}, sizes);
+          },
+          system, console);
     });
     EXPECT_EQ(0, result.status);
     return system.files;
@@ -812,11 +816,15 @@ std::string console_text(std::initializer_list<std::string_view> lines) {
 
 ConsoleTranscript run_obsconvt_with(FakeFileSystem& system,
                                     const std::vector<std::string>& arguments) {
-  const CommandLine command =
-      std::get<CommandLine>(parse_command_line(OBSCONVT_COMMAND_LINE, arguments));
-  return run_with_answers("", [&] {
+  return run_with_answers("", [&](Console& console) {
+    const CommandLine command =
+        std::get<CommandLine>(parse_command_line(OBSCONVT_COMMAND_LINE, arguments, console));
     return run_program(
-        "OBSCONVT", [&](Channels& files) { return run_obsconvt(files, command); }, system);
+        "OBSCONVT",
+        [&](Channels& files, Console& runConsole) {
+          return run_obsconvt(files, runConsole, command);
+        },
+        system, console);
   });
 }
 

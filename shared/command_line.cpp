@@ -17,9 +17,9 @@ namespace {
 // that its line ends are the console's. The text is what was asked for: when
 // standard output does not take it, the reason goes to standard error and the
 // status is that of a usage error.
-int show(const CommandLineSyntax& syntax, std::string_view text) {
-  OutputChannel& out = console();
-  set_console_output_required(true);
+int show(const CommandLineSyntax& syntax, std::string_view text, Console& console) {
+  OutputChannel& out = console.out();
+  console.set_output_required(true);
   try {
     while (!text.empty()) {
       const std::size_t end = text.find('\n');
@@ -27,13 +27,13 @@ int show(const CommandLineSyntax& syntax, std::string_view text) {
       text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
     }
   } catch (const RunError& error) {
-    set_console_output_required(false);
+    console.set_output_required(false);
     const std::string line = std::string(syntax.program) + ": " + error.detail() + "\n";
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
     return USAGE_STATUS;
   }
-  set_console_output_required(false);
+  console.set_output_required(false);
   return HELP_STATUS;
 }
 
@@ -99,7 +99,8 @@ std::string usage_line(const CommandLineSyntax& syntax) {
 }
 
 std::variant<CommandLine, int> parse_command_line(const CommandLineSyntax& syntax,
-                                                  const std::vector<std::string>& arguments) {
+                                                  const std::vector<std::string>& arguments,
+                                                  Console& console) {
   CommandLine command;
   command.choices.assign(syntax.optionGroups.size(), -1);
   command.values.assign(syntax.valueOptions.size(), std::nullopt);
@@ -115,9 +116,9 @@ std::variant<CommandLine, int> parse_command_line(const CommandLineSyntax& synta
     if (argument == "--") {
       optionsEnded = true;
     } else if (argument == "--help") {
-      return show(syntax, usage_line(syntax) + "\n" + syntax.help);
+      return show(syntax, usage_line(syntax) + "\n" + syntax.help, console);
     } else if (argument == "--version") {
-      return show(syntax, std::string(syntax.program) + " " + ORBITKIT_VERSION + "\n");
+      return show(syntax, std::string(syntax.program) + " " + ORBITKIT_VERSION + "\n", console);
     } else if (const int valueIndex = find_value_option(syntax, argument); valueIndex >= 0) {
       const ValueOption& option = syntax.valueOptions[static_cast<std::size_t>(valueIndex)];
       std::optional<std::string>& value = command.values[static_cast<std::size_t>(valueIndex)];

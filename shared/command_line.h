@@ -9,6 +9,8 @@
 #include <variant>
 #include <vector>
 
+class Console;
+
 /// An option that takes a value, e.g. {"--residuals", "FILE"}: given as
 /// "--residuals FILE" or "--residuals=FILE", at most once, the value not empty.
 struct ValueOption {
@@ -48,16 +50,25 @@ struct CommandLine {
 constexpr int HELP_STATUS = 0;
 constexpr int USAGE_STATUS = 2;
 
+/// The last paragraph of each converter's --help text: its exit statuses.
+inline constexpr char CONVERTER_EXIT_STATUSES[] =
+    "Exit status:\n"
+    "  0    done\n"
+    "  1    with --strict: the run gave a warning (every file is written as usual)\n"
+    "  2    a bad command line; --help or --version text that could not be written\n"
+    "  255  a run-time error; its report and the reason go to standard error\n";
+
 /// The usage line, e.g. "Usage: stvconv [--strict] INPUT BASE"; value options follow
 /// the option groups, as "[--residuals FILE]".
 std::string usage_line(const CommandLineSyntax& syntax);
 
 /// Parses the arguments after the program's name. Gives the command line to
 /// run, or, when the run is already over, the exit status: --help and
-/// --version write their text on the console (status 0, or 2 with the reason
+/// --version write their text on `console` (status 0, or 2 with the reason
 /// on standard error when standard output does not take it); an unknown
 /// option, a second option of one group, a value option without its value or
 /// given twice, or a missing or extra operand writes the reason and the usage
 /// line on standard error (status 2). "--" ends the options.
 std::variant<CommandLine, int> parse_command_line(const CommandLineSyntax& syntax,
-                                                  const std::vector<std::string>& arguments);
+                                                  const std::vector<std::string>& arguments,
+                                                  Console& console);

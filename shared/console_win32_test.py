@@ -20,6 +20,7 @@ import os
 import re
 import signal
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests"))
@@ -31,6 +32,9 @@ from terminal_test import ENTER, HIT_ANY_KEY, LEFT, Terminal  # noqa: E402
 ARGS = None
 # Wine starts slowly when many tests run at once.
 terminal_test.DEADLINE_SECONDS = 90
+# How long a start may show nothing before it is tried again, and how often.
+STARTUP_SECONDS = 40
+STARTS = 2
 
 CTRL_Z = b"\x1a"
 STVCONV_INPUT = b"Input FileName  ? "
@@ -127,9 +131,26 @@ class Console(Terminal):
         super().close()
 
 
+def started_console(case, command, cwd):
+    """`command` on a console of its own, once wine shows its console. Under a heavy load wine
+    has been seen, rarely, to show nothing at all for minutes; as none of the command has run
+    then, the start is tried again."""
+    for _ in range(STARTS):
+        console = Console(case, command, cwd)
+        deadline = time.monotonic() + STARTUP_SECONDS
+        while not console.shown and time.monotonic() < deadline:
+            time.sleep(terminal_test.POLL_SECONDS)
+        if console.shown:
+            return console
+        print("wine showed nothing in %d s; starting %s again" % (STARTUP_SECONDS, command),
+              file=sys.stderr)
+        console.close()
+    raise AssertionError("wine showed nothing in %d starts of %s" % (STARTS, command))
+
+
 def converter(case, work, program):
     """The converter `program` on a console of its own in `work`."""
-    return Console(case, [program], work.dir)
+    return started_console(case, [program], work.dir)
 
 
 def on_console(case, work, *commands):
@@ -138,7 +159,7 @@ def on_console(case, work, *commands):
     after the other."""
     commands = [command for command in commands if command]
     line = " & ".join(" ".join([windows_name(command[0])] + command[1:]) for command in commands)
-    return Console(case, ["cmd", "/c", line], work.dir)
+    return started_console(case, ["cmd", "/c", line], work.dir)
 
 
 def keys_typed(text):

@@ -1,6 +1,7 @@
 // Telling the kinds of observation and ephemeris file apart.
 #include "file_kind.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -276,4 +277,13 @@ void refuse_file(std::string_view program, std::string_view name, FileKind kind,
   std::fputs(message.c_str(), stderr);
   std::fflush(stderr);
   throw RunError(BAD_FILE_MODE);
+}
+
+FileKind accept_kind(std::string_view program, InputFile& file, std::string_view name,
+                     std::span<const FileKind> accepted, FileKind expected) {
+  const FileKind kind = file_kind(file);
+  if (std::find(accepted.begin(), accepted.end(), kind) == accepted.end()) {
+    refuse_file(program, name, kind, kind_description(expected));
+  }
+  return kind;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string_view>
 
 #include "input_file.h"
@@ -60,3 +61,9 @@ std::string_view kind_description(FileKind kind);
 /// file mode).
 [[noreturn]] void refuse_file(std::string_view program, std::string_view name, FileKind kind,
                               std::string_view expected);
+
+/// The kind of `file`, named `name` (file_kind), when it is one of the kinds
+/// `program` reads, `accepted`; any other kind is refused as not `expected`
+/// (refuse_file: RunError 54).
+FileKind accept_kind(std::string_view program, InputFile& file, std::string_view name,
+                     std::span<const FileKind> accepted, FileKind expected);

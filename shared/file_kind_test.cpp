@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "run_error.h"
+#include "scripted_console_for_tests.h"
 
 namespace {
 
@@ -149,6 +150,21 @@ TEST(FileKind, RefusalIsBadFileMode) {
   EXPECT_EQ("a JPL Horizons table", kind_description(FileKind::HORIZONS_TABLE));
   EXPECT_EQ("a binary file", kind_description(FileKind::BINARY));
   EXPECT_EQ("a TrackStar file", kind_description(FileKind::TRACKSTAR));
+}
+
+// A program takes the kinds it reads, from the bytes that then stay to be
+// read, and refuses every other kind by what it expected.
+TEST(FileKind, AcceptKindTakesOnlyTheKindsRead) {
+  constexpr FileKind READ[] = {FileKind::TRACKSTAR, FileKind::EMPTY};
+  InputFile empty(std::string{});
+  EXPECT_EQ(FileKind::EMPTY, accept_kind("stvconv", empty, "e.txt", READ, FileKind::TRACKSTAR));
+  InputFile json(std::string("{}\n"));
+  const ConsoleTranscript refused = run_with_answers("", [&](Console&) {
+    return thrown_error_number(
+        [&] { accept_kind("stvconv", json, "j.json", READ, FileKind::TRACKSTAR); });
+  });
+  EXPECT_EQ(54, refused.status);
+  EXPECT_EQ("stvconv: 'j.json' is a JSON file, not a TrackStar file\n", refused.err);
 }
 
 }  // namespace

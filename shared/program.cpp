@@ -7,7 +7,6 @@
 #include <variant>
 #include <vector>
 
-#include "console.h"
 #include "platform.h"
 #include "run_error.h"
 
@@ -20,7 +19,8 @@ void write_error_lines(const std::string& lines) {
   std::fflush(stderr);
 }
 
-int report(const RunError& error, std::string_view programName, Channels& files, RunMode mode) {
+int report(const RunError& error, std::string_view programName, Channels& files, Console& console,
+           RunMode mode) {
   try {
     files.close_all();
   } catch (const RunError&) {
@@ -37,16 +37,16 @@ int report(const RunError& error, std::string_view programName, Channels& files,
     write_error_lines(lines);
     return FAILURE_STATUS;
   }
-  OutputChannel& out = console();
+  OutputChannel& out = console.out();
   out.end_statement();  // a mask may have been in force
   out.write_text("", Ending::END_LINE);
   out.write_text(error_report(error, programName), Ending::END_LINE);
   // Standard error, apart from the console transcript: which file, and why.
   if (!detail.empty()) write_error_lines(detail + "\n");
-  if (platform::input_is_terminal() && platform::output_is_terminal()) {
+  if (console.on_terminal()) {
     out.write_text("", Ending::END_LINE);
     out.write_text("Hit any key to return to system", Ending::CONTINUE);
-    pause_for_key();
+    console.pause_for_key();
   }
   return FAILURE_STATUS;
 }
@@ -54,37 +54,32 @@ int report(const RunError& error, std::string_view programName, Channels& files,
 }  // namespace
 
 int run_program(std::string_view programName, const CommandLineSyntax& syntax, int argc,
-                char** argv, int (*run)(Channels&, const CommandLine&)) {
+                char** argv, ProgramRun run) {
   platform::start_console_program();
+  const std::unique_ptr<ConsoleDevice> device = make_console_device();
+  Console console(*device);
   const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  const std::variant<CommandLine, int> parsed = parse_command_line(syntax, arguments);
+  const std::variant<CommandLine, int> parsed = parse_command_line(syntax, arguments, console);
   if (const int* status = std::get_if<int>(&parsed)) return *status;
   const CommandLine& command = std::get<CommandLine>(parsed);
-  return run_program(
-      programName, [&](Channels& files) { return run(files, command); },
-      command.dialogue ? RunMode::DIALOGUE : RunMode::BATCH);
-}
-
-int run_program(std::string_view programName, const RunSteps& run, RunMode mode) {
   const std::unique_ptr<FileSystem> system = make_file_system();
-  return run_program(programName, run, *system, mode);
+  return run_program(
+      programName,
+      [&](Channels& files, Console& runConsole) { return run(files, runConsole, command); },
+      *system, console, command.dialogue ? RunMode::DIALOGUE : RunMode::BATCH);
 }
 
 int run_program(std::string_view programName, const RunSteps& run, FileSystem& system,
-                RunMode mode) {
-  // Only for this run: the frame of a test may run a dialogue next.
-  struct OutputRequired {
-    explicit OutputRequired(bool required) { set_console_output_required(required); }
-    ~OutputRequired() { set_console_output_required(false); }
-  } outputRequired(mode == RunMode::BATCH);
+                Console& console, RunMode mode) {
+  console.set_output_required(mode == RunMode::BATCH);
   Channels files(system);
   try {
-    const int status = run(files);
+    const int status = run(files, console);
     files.close_all();
     return status;
   } catch (const RunError& error) {
-    return report(error, programName, files, mode);
+    return report(error, programName, files, console, mode);
   } catch (const std::bad_alloc&) {
-    return report(RunError(OUT_OF_MEMORY), programName, files, mode);
+    return report(RunError(OUT_OF_MEMORY), programName, files, console, mode);
   }
 }

@@ -37,7 +37,7 @@ std::string error_lines(std::string_view line) { return std::string(line) + "\n"
 
 // A run that writes a header line and a body line and ends; the files are
 // closed by the run's last step, as the converters do.
-int short_run(Channels& files) {
+int short_run(Channels& files, Console&) {
   OutputChannel& out = files.open_output(2, "out.POS");
   out.write_text("Geoc. Equat. Orthog. Coord. ", Ending::END_LINE);
   out.write_text("Mean Equinox of Date ", Ending::END_LINE);
@@ -47,8 +47,8 @@ int short_run(Channels& files) {
 
 TEST(RunProgram, NormalEndIsStatusZero) {
   FakeFileSystem system;
-  const ConsoleTranscript run =
-      run_with_answers("", [&] { return run_program("STVCONV", short_run, system); });
+  const ConsoleTranscript run = run_with_answers(
+      "", [&](Console& console) { return run_program("STVCONV", short_run, system, console); });
   EXPECT_EQ(0, run.status);
   EXPECT_EQ("", run.out);
   EXPECT_EQ("", run.err);
@@ -59,13 +59,13 @@ TEST(RunProgram, NormalEndIsStatusZero) {
 // --strict), after the frame has closed its files; a failing close still
 // makes it a failed run.
 TEST(RunProgram, NormalEndGivesTheStatusOfTheRun) {
-  const auto warned = [](Channels& files) {
+  const auto warned = [](Channels& files, Console&) {
     files.open_output(2, "out.POS").write_text("0", Ending::END_LINE);
     return 1;
   };
   FakeFileSystem system;
-  const ConsoleTranscript run =
-      run_with_answers("", [&] { return run_program("STVCONV", warned, system); });
+  const ConsoleTranscript run = run_with_answers(
+      "", [&](Console& console) { return run_program("STVCONV", warned, system, console); });
   EXPECT_EQ(1, run.status);
   EXPECT_EQ("", run.out);
   EXPECT_EQ("0\r\n", system.files["out.POS"]);
@@ -73,8 +73,8 @@ TEST(RunProgram, NormalEndGivesTheStatusOfTheRun) {
 
   FakeFileSystem failing;
   failing.failingCloses = {"out.POS"};
-  const ConsoleTranscript failed =
-      run_with_answers("", [&] { return run_program("STVCONV", warned, failing); });
+  const ConsoleTranscript failed = run_with_answers(
+      "", [&](Console& console) { return run_program("STVCONV", warned, failing, console); });
   EXPECT_EQ(255, failed.status);
 }
 
@@ -82,8 +82,8 @@ TEST(RunProgram, FailureAtTheLastFlushIsDiskFull) {
   // The first bytes go out at once; the rest, at the close, do not fit.
   FakeFileSystem system;
   system.spaceLeft = 30;
-  const ConsoleTranscript run =
-      run_with_answers("", [&] { return run_program("STVCONV", short_run, system); });
+  const ConsoleTranscript run = run_with_answers(
+      "", [&](Console& console) { return run_program("STVCONV", short_run, system, console); });
   EXPECT_EQ(255, run.status);
   EXPECT_EQ(lines({"", "Disk full in module STVCONV  at address ????:????"}),
             without_address(run.out));
@@ -95,8 +95,8 @@ TEST(RunProgram, FailureAtTheLastFlushIsDiskFull) {
 TEST(RunProgram, FailureAtCloseIsDiskFull) {
   FakeFileSystem system;
   system.failingCloses = {"out.POS"};
-  const ConsoleTranscript run =
-      run_with_answers("", [&] { return run_program("OBSCONVT", short_run, system); });
+  const ConsoleTranscript run = run_with_answers(
+      "", [&](Console& console) { return run_program("OBSCONVT", short_run, system, console); });
   EXPECT_EQ(255, run.status);
   EXPECT_EQ(lines({"", "Disk full in module OBSCONVT at address ????:????"}),
             without_address(run.out));
@@ -108,16 +108,16 @@ TEST(RunProgram, FilesLeftOpenAreClosedByTheFrame) {
   // disk. The first statement of each file fits.
   FakeFileSystem system;
   system.spaceLeft = 28 + 11;
-  const ConsoleTranscript run = run_with_answers("", [&] {
+  const ConsoleTranscript run = run_with_answers("", [&](Console& console) {
     return run_program(
         "STVCONV",
-        [](Channels& files) {
+        [](Channels& files, Console&) {
           files.open_output(2, "out.POS")
               .write_text("Geoc. Equat. Orthog. Coord. ", Ending::END_LINE);
           files.open_output(3, "out.ST").write_text("0 0 0 0.111", Ending::END_LINE);
           return 0;
         },
-        system);
+        system, console);
   });
   EXPECT_EQ(255, run.status);
   EXPECT_EQ(error_lines("stvconv: cannot write 'out.POS': disk full"), run.err);
@@ -136,20 +136,21 @@ TEST(RunProgram, BatchRunWritesTheReportOnStandardError) {
   };
   const Row rows[] = {
       {"with a detail line",
-       [](Channels& files) {
+       [](Channels& files, Console&) {
          files.open_input(1, "absent.txt");
          return 0;
        },
        "\nFile not found in module STVCONV  at address ????:????\n"
        "stvconv: cannot open 'absent.txt': no such file\n"},
-      {"without one", [](Channels&) -> int { throw RunError(ILLEGAL_FUNCTION_CALL); },
+      {"without one", [](Channels&, Console&) -> int { throw RunError(ILLEGAL_FUNCTION_CALL); },
        "\nIllegal function call in module STVCONV  at address ????:????\n"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     FakeFileSystem system;
-    const ConsoleTranscript run = run_with_answers(
-        "", [&] { return run_program("STVCONV", row.run, system, RunMode::BATCH); });
+    const ConsoleTranscript run = run_with_answers("", [&](Console& console) {
+      return run_program("STVCONV", row.run, system, console, RunMode::BATCH);
+    });
     EXPECT_EQ(255, run.status);
     EXPECT_EQ("", run.out);
     EXPECT_EQ(row.err, without_address(run.err));
@@ -158,9 +159,10 @@ TEST(RunProgram, BatchRunWritesTheReportOnStandardError) {
 
 TEST(RunProgram, FailureWithoutDetailWritesNothingOnStandardError) {
   FakeFileSystem system;
-  const ConsoleTranscript run = run_with_answers("", [&] {
+  const ConsoleTranscript run = run_with_answers("", [&](Console& console) {
     return run_program(
-        "STVCONV", [](Channels&) -> int { throw RunError(ILLEGAL_FUNCTION_CALL); }, system);
+        "STVCONV", [](Channels&, Console&) -> int { throw RunError(ILLEGAL_FUNCTION_CALL); },
+        system, console);
   });
   EXPECT_EQ(255, run.status);
   EXPECT_EQ(lines({"", "Illegal function call in module STVCONV  at address ????:????"}),

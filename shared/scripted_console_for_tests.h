@@ -1,61 +1,79 @@
-// For tests: a whole converter run in the test's own process, with the typed
-// answers waiting on standard input and what the run writes to standard
-// output (the console transcript) and to standard error taken down.
-//
-// Standard input is one pipe for the whole test program, installed before
-// the console first reads it, and every call must give exactly the answers
-// its run reads: what a run leaves would be read by the next one.
+// For tests: a console in memory, whose keyboard types a script of answers
+// as a pipe gives them, and whose screen keeps what the run writes; and a
+// whole converter run in the test's own process over it, with what the run
+// writes to standard error taken down.
 #pragma once
 
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #ifdef _WIN32
-#include <fcntl.h>
 #include <io.h>
 #else
 #include <unistd.h>
 #endif
 
+#include "console.h"
+
+/// A console that is no terminal: typed lines and single keys are the bytes
+/// of `answers`, one after another, and the input ends after them.
+class ScriptedConsoleDevice : public ConsoleDevice {
+ public:
+  explicit ScriptedConsoleDevice(std::string_view answers) : answers_(answers) {}
+
+  /// Every byte written on the screen.
+  std::string screen;
+
+  bool input_is_terminal() override { return false; }
+  bool output_is_terminal() override { return false; }
+  void write(std::string_view bytes) override { screen.append(bytes); }
+  void write_or_fail(std::string_view bytes, CodePlace) override { screen.append(bytes); }
+  std::optional<platform::LineState> start_line(std::string&, std::string_view,
+                                                std::size_t) override {
+    return std::nullopt;
+  }
+  int read_byte() override {
+    if (next_ == answers_.size()) return -1;
+    return static_cast<unsigned char>(answers_[next_++]);
+  }
+  platform::KeyState read_key(std::string& key) override {
+    const int c = read_byte();
+    if (c < 0) return platform::KeyState::END_OF_INPUT;
+    key.assign(1, static_cast<char>(c));
+    return platform::KeyState::KEY;
+  }
+  void wait_key() override {}
+  void discard_keys() override {}
+  bool resumed() override { return false; }
+
+ private:
+  std::string answers_;
+  std::size_t next_ = 0;
+};
+
 struct ConsoleTranscript {
   int status = 0;
-  std::string out;  // standard output: the console, byte for byte
+  std::string out;  // the console's screen, byte for byte
   std::string err;  // standard error, with LF line ends on every system
 };
 
 namespace scripted_console_detail {
 
 #ifdef _WIN32
-inline int make_pipe(int fds[2]) { return _pipe(fds, 1 << 16, _O_BINARY); }
 inline int dup_fd(int fd) { return _dup(fd); }
 inline int dup2_fd(int from, int to) { return _dup2(from, to); }
 inline int close_fd(int fd) { return _close(fd); }
-inline int write_fd(int fd, const char* data, unsigned size) { return _write(fd, data, size); }
 #else
-inline int make_pipe(int fds[2]) { return pipe(fds); }
 inline int dup_fd(int fd) { return dup(fd); }
 inline int dup2_fd(int from, int to) { return dup2(from, to); }
 inline int close_fd(int fd) { return close(fd); }
-inline int write_fd(int fd, const char* data, unsigned size) {
-  return static_cast<int>(write(fd, data, size));
-}
 #endif
-
-// The write end of the pipe that stands for standard input.
-inline int answer_pipe() {
-  static const int writeEnd = [] {
-    int fds[2] = {-1, -1};
-    if (make_pipe(fds) != 0) return -1;
-    dup2_fd(fds[0], 0);
-    close_fd(fds[0]);
-    return fds[1];
-  }();
-  return writeEnd;
-}
 
 // A file name in the temporary directory that no other call uses.
 inline std::filesystem::path scratch_name() {
@@ -103,22 +121,22 @@ class Redirect {
 
 }  // namespace scripted_console_detail
 
-/// Runs `call` (which returns the exit status) with `answers` on standard
-/// input, and returns the status and what it wrote.
+/// Runs `call` (which takes a Console& and returns the exit status) on a
+/// console that types `answers`, and returns the status, the console's
+/// screen and what went to standard error.
 template <typename Call>
 ConsoleTranscript run_with_answers(std::string_view answers, Call call) {
   using namespace scripted_console_detail;
-  const int pipe = answer_pipe();
-  if (!answers.empty()) write_fd(pipe, answers.data(), static_cast<unsigned>(answers.size()));
-  Redirect out(1);
+  ScriptedConsoleDevice device(answers);
+  Console console(device);
   Redirect err(2);
   ConsoleTranscript transcript;
-  transcript.status = call();
+  transcript.status = call(console);
   // Standard error is a text stream, whose line end the C library of the
   // system decides (CR LF on Windows, unless the stream is binary).
   for (const char c : err.take_back()) {
     if (c != '\r') transcript.err += c;
   }
-  transcript.out = out.take_back();
+  transcript.out = std::move(device.screen);
   return transcript;
 }

@@ -76,7 +76,7 @@ TEST(Warnings, LinesOnStandardErrorAndTheStrictStatus) {
   warnings.add("second kind");
   EXPECT_EQ(0, warnings.exit_status(false));
   EXPECT_EQ(WARNING_STATUS, warnings.exit_status(true));
-  const ConsoleTranscript written = run_with_answers("", [&] {
+  const ConsoleTranscript written = run_with_answers("", [&](Console&) {
     warnings.write();
     return 0;
   });

@@ -552,8 +552,9 @@ FakeFileSystem installation(const std::string& name, const std::string& table) {
 }
 
 ConsoleTranscript run_over(FakeFileSystem& system, const std::string& answers) {
-  return run_with_answers(answers,
-                          [&] { return run_program("STVCONV", dialogue(run_stvconv), system); });
+  return run_with_answers(answers, [&](Console& console) {
+    return run_program("STVCONV", dialogue(run_stvconv), system, console);
+  });
 }
 
 std::string console_lines(std::initializer_list<std::string_view> texts) {
@@ -652,12 +653,15 @@ const std::string ROW_WITHOUT_VZ = WORKED_ROW.substr(0, WORKED_ROW.rfind(",  7.3
 const std::string TEXT_WITHOUT_Z = WORKED_TEXT[1].substr(0, WORKED_TEXT[1].rfind(" Z ="));
 
 ConsoleTranscript run_in_batch(FakeFileSystem& system, const std::vector<std::string>& arguments) {
-  const CommandLine command =
-      std::get<CommandLine>(parse_command_line(STVCONV_COMMAND_LINE, arguments));
-  return run_with_answers("", [&] {
+  return run_with_answers("", [&](Console& console) {
+    const CommandLine command =
+        std::get<CommandLine>(parse_command_line(STVCONV_COMMAND_LINE, arguments, console));
     return run_program(
-        "STVCONV", [&](Channels& files) { return run_stvconv(files, command); }, system,
-        RunMode::BATCH);
+        "STVCONV",
+        [&](Channels& files, Console& runConsole) {
+          return run_stvconv(files, runConsole, command);
+        },
+        system, console, RunMode::BATCH);
   });
 }
 

@@ -51,17 +51,7 @@ void write_triple(OutputChannel& file, double a, double b, double c) {
 // converts to no records, and JPL Horizons tables, which have a reader of
 // their own. Every other kind is refused, before either output file is
 // created or emptied.
-FileKind accept_kind(InputFile& input, const std::string& inputName) {
-  const FileKind kind = file_kind(input);
-  switch (kind) {
-    case FileKind::TRACKSTAR:
-    case FileKind::EMPTY:
-    case FileKind::HORIZONS_TABLE:
-      return kind;
-    default:
-      refuse_file("stvconv", inputName, kind, kind_description(FileKind::TRACKSTAR));
-  }
-}
+constexpr FileKind READ_KINDS[] = {FileKind::TRACKSTAR, FileKind::EMPTY, FileKind::HORIZONS_TABLE};
 
 // The warning for lines that end before the last number a state vector
 // needs, when there are any.
@@ -193,24 +183,19 @@ const CommandLineSyntax STVCONV_COMMAND_LINE = {
     "\n"
     "The epochs of a Horizons table are turned into UTC by LEAPSECS.DAT, read from\n"
     "the first of these places that applies, as obsconvt finds its tables:\n" +
-        table_places_help() +
-        "\n"
-        "Exit status:\n"
-        "  0    done\n"
-        "  1    with --strict: the run gave a warning (every file is written as usual)\n"
-        "  2    a bad command line; --help or --version text that could not be written\n"
-        "  255  a run-time error; its report and the reason go to standard error\n",
+        table_places_help() + "\n" + CONVERTER_EXIT_STATUSES,
     {}};
 
-int run_stvconv(Channels& files, const CommandLine& command) {
-  const std::string inputName = command.dialogue ? ask("Input FileName  ") : command.operands[0];
+int run_stvconv(Channels& files, Console& console, const CommandLine& command) {
+  const std::string inputName =
+      command.dialogue ? console.ask("Input FileName  ") : command.operands[0];
   const std::string baseName =
-      command.dialogue ? ask("Output FileName, without ext ") : command.operands[1];
+      command.dialogue ? console.ask("Output FileName, without ext ") : command.operands[1];
 
   // The input is read once: its kind is told from the very bytes the
   // conversion then reads, from a pipe as from a regular file.
   InputFile& input = files.open_input(1, inputName);
-  const FileKind kind = accept_kind(input, inputName);
+  const FileKind kind = accept_kind("stvconv", input, inputName, READ_KINDS, FileKind::TRACKSTAR);
   const bool strict = !command.dialogue && command.choice(STRICT_GROUP, -1) == 0;
   Warnings warnings("stvconv");
   if (kind == FileKind::HORIZONS_TABLE) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "command_line.h"
+#include "console.h"
 #include "files.h"
 #include "output.h"
 
@@ -48,12 +49,12 @@ void write_pos_end(OutputChannel& posFile);
 /// questions; --strict makes a run that gave a warning end with status 1.
 extern const CommandLineSyntax STVCONV_COMMAND_LINE;
 
-/// The whole run over the run's `files`: the dialogue (or the names of the
-/// command line), the three files, one pass over the input (a TrackStar file,
-/// or a JPL Horizons table: convert_horizons_table), then on standard error a
-/// warning for lines that end before vz (for a Horizons table: before the
-/// last number its epoch needs). Returns the exit status: 0, or
-/// WARNING_STATUS for a warning under --strict. Every failure is a RunError;
-/// a last line without a line end that ends before vz means the file was cut
-/// short: RunError 62, naming the file and the line.
-int run_stvconv(Channels& files, const CommandLine& command);
+/// The whole run over the run's `files` and `console`: the dialogue (or the
+/// names of the command line), the three files, one pass over the input (a
+/// TrackStar file, or a JPL Horizons table: convert_horizons_table), then on
+/// standard error a warning for lines that end before vz (for a Horizons
+/// table: before the last number its epoch needs). Returns the exit status:
+/// 0, or WARNING_STATUS for a warning under --strict. Every failure is a
+/// RunError; a last line without a line end that ends before vz means the
+/// file was cut short: RunError 62, naming the file and the line.
+int run_stvconv(Channels& files, Console& console, const CommandLine& command);

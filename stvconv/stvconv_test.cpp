@@ -281,8 +281,9 @@ std::string without_address(std::string text) {
 }
 
 ConsoleTranscript run_stvconv_over(FakeFileSystem& system, std::string_view answers) {
-  return run_with_answers(answers,
-                          [&] { return run_program("STVCONV", dialogue(run_stvconv), system); });
+  return run_with_answers(answers, [&](Console& console) {
+    return run_program("STVCONV", dialogue(run_stvconv), system, console);
+  });
 }
 
 TEST(Run, WorkedExample) {
@@ -551,11 +552,15 @@ TEST(Run, StrictEndsARunWithWarningsWithStatusOne) {
     SCOPED_TRACE(row.status);
     FakeFileSystem system;
     system.files["in.txt"] = row.input;
-    const CommandLine command =
-        std::get<CommandLine>(parse_command_line(STVCONV_COMMAND_LINE, row.arguments));
-    const ConsoleTranscript result = run_with_answers("", [&] {
+    const ConsoleTranscript result = run_with_answers("", [&](Console& console) {
+      const CommandLine command =
+          std::get<CommandLine>(parse_command_line(STVCONV_COMMAND_LINE, row.arguments, console));
       return run_program(
-          "STVCONV", [&](Channels& files) { return run_stvconv(files, command); }, system);
+          "STVCONV",
+          [&](Channels& files, Console& runConsole) {
+            return run_stvconv(files, runConsole, command);
+          },
+          system, console);
     });
     EXPECT_EQ(row.status, result.status);
     EXPECT_EQ("", result.out);

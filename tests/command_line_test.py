@@ -79,8 +79,14 @@ def snapshot(root):
 
 
 def run(command, cwd):
-    result = run_program(command, cwd, subprocess.DEVNULL,
-                         env=program_environment(PATH=os.environ.get("PATH", "")))
+    for _ in range(2):
+        result = run_program(command, cwd, subprocess.DEVNULL,
+                             env=program_environment(PATH=os.environ.get("PATH", "")))
+        # Wine under a heavy load has once ended a start with 1 before the program ran
+        # (nothing shown); no program here ends so, so such a start is tried again.
+        if not (command[0] == "wine" and result.returncode == 1 and not result.stdout
+                and not result.stderr):
+            break
     return (result.returncode, result.stdout.replace(b"\r\n", b"\n").decode("latin-1"),
             result.stderr.replace(b"\r\n", b"\n").decode("latin-1"))
 
