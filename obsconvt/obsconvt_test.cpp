@@ -804,16 +804,6 @@ TEST(Run, SmallParallelSizesGiveTheSameFiles) {
   }
 }
 
-// The lines of the console, each with the console's line end.
-std::string console_text(std::initializer_list<std::string_view> lines) {
-  std::string text;
-  for (const std::string_view line : lines) {
-    text += line;
-    text += platform::CONSOLE_LINE_END;
-  }
-  return text;
-}
-
 ConsoleTranscript run_obsconvt_with(FakeFileSystem& system,
                                     const std::vector<std::string>& arguments) {
   return run_with_answers("", [&](Console& console) {
@@ -843,9 +833,9 @@ TEST(Run, WarningsFollowTheReportOnStandardErrorOnly) {
   // The console shows the dialogue and the report, as ever: the roving
   // observer and the unknown code are accepted, the other two rejected.
   EXPECT_EQ(
-      console_text({"Input DataFile ? obs.neo", "Output .POS File ? run",
-                    "Discard poor observations ? (Y or N)  Y", "", "Time as TT (T) or UT (U) ?  T",
-                    "", "RMS in RA =    0.000", "RMS in DEC =   0.000", "Angular RMS =  0.000"}),
+      console_lines({"Input DataFile ? obs.neo", "Output .POS File ? run",
+                     "Discard poor observations ? (Y or N)  Y", "", "Time as TT (T) or UT (U) ?  T",
+                     "", "RMS in RA =    0.000", "RMS in DEC =   0.000", "Angular RMS =  0.000"}),
       result.out);
   EXPECT_EQ(
       "obsconvt: 1 observation from spacecraft (C51 1) rejected: a .POS line has no place "

@@ -557,15 +557,6 @@ ConsoleTranscript run_over(FakeFileSystem& system, const std::string& answers) {
   });
 }
 
-std::string console_lines(std::initializer_list<std::string_view> texts) {
-  std::string text;
-  for (const std::string_view line : texts) {
-    text += line;
-    text += platform::CONSOLE_LINE_END;
-  }
-  return text;
-}
-
 std::string without_address(std::string text) {
   const std::size_t at = text.find(" at address ");
   if (at != std::string::npos) text.replace(at + 12, 9, "????:????");
