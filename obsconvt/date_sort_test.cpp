@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "string_sink.h"
 
+#include "random_for_tests.h"
+#include "string_sink.h"
 
 namespace {
 
@@ -83,13 +84,7 @@ TEST(SortByDate, AgreesWithAStableSortOfTheKeys) {
   // Many short lines of few characters, so that keys are often equal or the
   // start of one another; some have bytes outside the date characters.
   const std::string alphabet = " +-.09D%";
-  std::uint64_t state = 0x2545F4914F6CDD1DULL;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  TestRandom next(0x2545F4914F6CDD1DULL);
   std::vector<std::string> lines;
   std::string content;
   for (int i = 0; i < 20000; ++i) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "digit_expansion.h"
+#include "random_for_tests.h"
 #include "run_error.h"
 
 namespace {
@@ -118,13 +119,7 @@ TEST(ToDigits, ExactHalvesRoundUp) {
 
 TEST(ToDigits, IntegerArithmeticAgreesWithTheWholeExpansion) {
   // Doubles spread over every binary exponent, and many ordinary values.
-  std::uint64_t state = 88172645463325252ULL;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  TestRandom next(88172645463325252ULL);
   std::vector<double> values;
   for (int i = 0; i < 200000; ++i) {
     const std::uint64_t bits = next() & ~(std::uint64_t{0x7FF} << 52);
