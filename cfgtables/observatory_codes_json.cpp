@@ -68,6 +68,19 @@ ObsCodesSource read_obscodes_json(const SourceText& source) {
     throw source_error(
         source.name, line,
         "not valid JSON (" + (cut == std::string::npos ? what : what.substr(cut + 2)) + ")");
+  } catch (const json::out_of_range& error) {
+    // A number beyond the range of a double, such as 1E400. nlohmann's text,
+    // "[json.exception.out_of_range.406] number overflow parsing '1E400'",
+    // names the number but not its place: the line is that of its first
+    // occurrence.
+    const std::string what = error.what();
+    const std::size_t open = what.find('\'');
+    const std::string number = open == std::string::npos
+                                   ? std::string()
+                                   : what.substr(open + 1, what.rfind('\'') - open - 1);
+    const std::size_t at = number.empty() ? 0 : source.bytes.find(number);
+    throw source_error(source.name, line_of_byte(source.bytes, at == std::string::npos ? 0 : at),
+                       "a number too large for a double: " + number);
   }
   if (!document.is_object()) {
     throw source_error(source.name, 1,

@@ -108,6 +108,7 @@ TEST(ObservatoryCodes, BrokenJson) {
        "O.json:2: the constants of 000 are not three numbers (or none)"},
       {"{\n  \"0000\": {\"longitude\": null, \"rhocosphi\": null, \"rhosinphi\": null}\n}",
        "O.json:2: the code \"0000\" is not 3 characters without blanks"},
+      {"{\n  \"000\": {\"longitude\": 1E400}\n}", "O.json:2: a number too large for a double: 1E400"},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(row.message, error_of("O.json", row.bytes));

@@ -54,18 +54,6 @@ class Findings {
   std::vector<Finding> problems_;
 };
 
-// The run-time error number that OBSCONVT's `load` of a table stops with; 0
-// when it reads the table to its end.
-template <typename Load>
-int loader_error(Load load) {
-  try {
-    load();
-  } catch (const RunError& error) {
-    return error.number();
-  }
-  return 0;
-}
-
 // The first SHOWN_LINES of `lines`, then one finding for the rest.
 void report_lines(Findings& findings, Severity severity, const std::vector<BadLine>& lines) {
   for (std::size_t i = 0; i < lines.size() && i <= SHOWN_LINES; ++i) {
@@ -166,7 +154,7 @@ std::vector<TimeRow> check_time_table(Findings& findings, const std::string& byt
   const TableLines lines = split_table(bytes);
   const RowLines<TimeRow> view = time_lines(lines);
   TimeScaleTable table;
-  const int loaderError = loader_error([&] {
+  const int loaderError = thrown_error_number([&] {
     InputFile file(bytes);
     table.load(file, addedSeconds);
   });
@@ -351,7 +339,7 @@ std::vector<Finding> check_obscodes(const std::string& file,
   const TableLines lines = split_table(*bytes);
   const RowLines<CodeRow> view = code_lines(lines);
   ObservatoryTable table;
-  const int loaderError = loader_error([&] {
+  const int loaderError = thrown_error_number([&] {
     InputFile input(*bytes);
     table.load(input);
   });

@@ -26,30 +26,22 @@
 #include "jpl_radar_json.h"
 #include "mpc_80_column.h"
 #include "string_sink.h"
+#include "table_support.h"
 
 namespace {
 
 const ObservatoryTable& observatories() {
-  static const ObservatoryTable table = [] {
-    InputFile file(std::string(
-        "253,  0.815913,   0.576510,  243.11047\r\n"
-        "500,  0.000000,   0.000000,    0.00000\r\n"
-        "802,  0.739802,   0.670574,  288.87164\r\n"
-        "J95,  0.624152,   0.778715,  358.55301\r\n"));
-    ObservatoryTable loaded;
-    loaded.load(file);
-    return loaded;
-  }();
+  static const ObservatoryTable table = fuzz::observatory_table(
+      "253,  0.815913,   0.576510,  243.11047\r\n"
+      "500,  0.000000,   0.000000,    0.00000\r\n"
+      "802,  0.739802,   0.670574,  288.87164\r\n"
+      "J95,  0.624152,   0.778715,  358.55301\r\n");
   return table;
 }
 
 const TimeScaleTable& offsets() {
-  static const TimeScaleTable table = [] {
-    InputFile file(std::string("2457754.5 37\r\n2453736.5 33\r\n2441317.5 10\r\n"));
-    TimeScaleTable loaded;
-    loaded.load(file, TT_MINUS_TAI_SECONDS);
-    return loaded;
-  }();
+  static const TimeScaleTable table = fuzz::time_scale_table(
+      "2457754.5 37\r\n2453736.5 33\r\n2441317.5 10\r\n", TT_MINUS_TAI_SECONDS);
   return table;
 }
 

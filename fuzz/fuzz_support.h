@@ -1,6 +1,6 @@
 // What the fuzz targets share: the check that stops a run with a message, the
-// fuzzer's bytes as a text and in printable form, and the tests' helper for the
-// error number a step ends with (thrown_error_number).
+// fuzzer's bytes as a text and in printable form, and the error number a step
+// ends with (thrown_error_number, from run_error.h).
 #pragma once
 
 #include <cstdint>
@@ -10,7 +10,6 @@
 #include <string_view>
 
 #include "run_error.h"
-#include "thrown_error_for_tests.h"
 
 namespace fuzz {
 

@@ -14,6 +14,7 @@
 #include "fuzz_support.h"
 #include "horizons_table.h"
 #include "input_file.h"
+#include "table_support.h"
 
 namespace {
 
@@ -35,12 +36,8 @@ void check_length(double want, double got, const char* what) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static const TimeScaleTable leapSeconds = [] {
-    InputFile rows(std::string("2457754.5 37\r\n2456109.5 35\r\n2441317.5 10\r\n"));
-    TimeScaleTable table;
-    table.load(rows, TT_MINUS_TAI_SECONDS);
-    return table;
-  }();
+  static const TimeScaleTable leapSeconds = fuzz::time_scale_table(
+      "2457754.5 37\r\n2456109.5 35\r\n2441317.5 10\r\n", TT_MINUS_TAI_SECONDS);
   InputFile file{std::string(fuzz::as_text(data, size))};
   try {
     HorizonsTable table(file, "in");

@@ -19,32 +19,24 @@
 #include "fuzz_support.h"
 #include "input_file.h"
 #include "observation_records.h"
+#include "table_support.h"
 #include "text.h"
 
 namespace {
 
 const ObservatoryTable& observatories() {
-  static const ObservatoryTable table = [] {
-    InputFile file(
-        std::string("500,  0.000000,   0.000000,    0.00000\r\n"
-                    "568,  0.936235,   0.351547,  204.52344\r\n"
-                    "691,  0.845644,   0.533128,  248.40028\r\n"
-                    "500,  0.000000,   0.000000,    0.00000\r\n"
-                    "-14,  0.8,        0.5,       243.1\r\n"));
-    ObservatoryTable loaded;
-    loaded.load(file);
-    return loaded;
-  }();
+  static const ObservatoryTable table = fuzz::observatory_table(
+      "500,  0.000000,   0.000000,    0.00000\r\n"
+      "568,  0.936235,   0.351547,  204.52344\r\n"
+      "691,  0.845644,   0.533128,  248.40028\r\n"
+      "500,  0.000000,   0.000000,    0.00000\r\n"
+      "-14,  0.8,        0.5,       243.1\r\n");
   return table;
 }
 
 const TimeScaleTable& offsets() {
-  static const TimeScaleTable table = [] {
-    InputFile file(std::string("2453736.5 33\r\n2451179.5 32\r\n2441317.5 10\r\n"));
-    TimeScaleTable loaded;
-    loaded.load(file, TT_MINUS_TAI_SECONDS);
-    return loaded;
-  }();
+  static const TimeScaleTable table = fuzz::time_scale_table(
+      "2453736.5 33\r\n2451179.5 32\r\n2441317.5 10\r\n", TT_MINUS_TAI_SECONDS);
   return table;
 }
 

@@ -1,17 +1,8 @@
 // KALDUWIN: starts KALDU70 inside the console host DXT.EXE.
-#include <string>
-#include <vector>
-
-#include "command_line.h"
 #include "launcher.h"
+#include "launcher_arguments.h"
 #include "launcher_system.h"
 
 int main(int argc, char** argv) {
-  const auto system = make_launcher_system();
-  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
-  if (const auto status =
-          handle_launcher_arguments("kalduwin", KALDUWIN_PARAMS, arguments, *system)) {
-    return *status;
-  }
-  return run_launcher(KALDUWIN_PARAMS, *system);
+  return launcher_main("kalduwin", KALDUWIN_PARAMS, argc, argv, *make_launcher_system());
 }

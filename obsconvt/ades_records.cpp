@@ -158,13 +158,7 @@ void add_optical(const AdesRecord& record, ForeignFile& file) {
 void add_radar(const AdesRecord& record, ForeignFile& file) {
   ForeignRadar common;
   const TimeParts time = iso_time(record.field("obsTime"));
-  const DayTexts day = day_texts(time.day, time.secondsOfDay);
-  common.year = time.year;
-  common.month = time.month;
-  common.day = day.wholeDay;
-  common.hour = day.hour;
-  common.minute = day.minute;
-  common.second = day.second;
+  common.set_time(time.year, time.month, day_texts(time.day, time.secondsOfDay));
   common.transmitter = record.field("trx");
   common.receiver = record.field("rcv");
 
@@ -175,25 +169,12 @@ void add_radar(const AdesRecord& record, ForeignFile& file) {
     return;
   }
   if (!delay.empty()) {
-    ForeignRadar range = common;
-    range.kind = "R";
-    range.value = range_text(delay, 0);
-    const std::string_view accuracy = record.field("rmsDelay");
-    if (!accuracy.empty()) {
-      range.accuracy = range_text(accuracy, MICROSECONDS_TO_SECONDS);
-    }
-    file.observations.emplace_back(std::move(range));
+    file.observations.emplace_back(radar_range(common, delay, 0, record.field("rmsDelay")));
   }
   if (!doppler.empty()) {
-    ForeignRadar rate = common;
-    rate.kind = "V";
     const double frequencyHz = frequency_hz(record.field("frq"));
-    rate.value = range_rate_text(doppler, frequencyHz, false);
-    const std::string_view accuracy = record.field("rmsDoppler");
-    if (!accuracy.empty()) {
-      rate.accuracy = range_rate_text(accuracy, frequencyHz, true);
-    }
-    file.observations.emplace_back(std::move(rate));
+    file.observations.emplace_back(
+        radar_range_rate(common, doppler, frequencyHz, record.field("rmsDoppler")));
   }
 }
 

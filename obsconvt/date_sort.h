@@ -17,6 +17,9 @@ constexpr std::size_t PARALLEL_HALF = std::size_t{1} << 12;
 /// first column holds only the sign of the Julian Date, this orders the
 /// observations by the magnitude of their date. Halves of `parallelHalf`
 /// lines or more are sorted on two threads, and the lines are written in
-/// blocks of `blockSize` bytes (tests make both small).
+/// blocks of `blockSize` bytes (tests make both small). The plain rule, a
+/// stable sort of the lines by those bytes, is the reference that
+/// SortByDate.AgreesWithAStableSortOfTheKeys (date_sort_test.cpp) holds the
+/// packed keys, the halves and the merge to.
 void sort_by_date(InputFile& from, OutputChannel& to, std::size_t parallelHalf = PARALLEL_HALF,
                   std::size_t blockSize = LineBlocks::BLOCK_SIZE);

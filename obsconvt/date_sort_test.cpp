@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <string>
 #include <vector>
-#include "string_sink.h"
 
+#include "random_for_tests.h"
+#include "string_sink.h"
 
 namespace {
 
@@ -60,6 +61,12 @@ TEST(SortByDate, KeysAlikeInTheirFirstBytesAndUncommonBytes) {
       {" 2453019.75000x\r\n 2453019.750000\r\n 2453019.8\r\n 2453019.75000D\r\n",
        " 2453019.750000\r\n 2453019.75000D\r\n 2453019.75000x\r\n 2453019.8\r\n"},
       {" 9\r\n \x7F\r\n \x01\r\n \r\n", " \r\n \x01\r\n 9\r\n \x7F\r\n"},
+      // Every character of a date or an overflow form, last first, comes out
+      // in byte order: space, %, +, -, ., then the digits.
+      {" 9\r\n 8\r\n 7\r\n 6\r\n 5\r\n 4\r\n 3\r\n 2\r\n 1\r\n 0\r\n"
+       " .\r\n -\r\n +\r\n %\r\n  \r\n",
+       "  \r\n %\r\n +\r\n -\r\n .\r\n"
+       " 0\r\n 1\r\n 2\r\n 3\r\n 4\r\n 5\r\n 6\r\n 7\r\n 8\r\n 9\r\n"},
       // Empty keys (an empty line, a line of one character) keep their order.
       {"-\r\n 1\r\n\r\n+\r\n", "-\r\n\r\n+\r\n 1\r\n"},
       // Equal keys, packed or not, keep their order too.
@@ -76,14 +83,8 @@ TEST(SortByDate, KeysAlikeInTheirFirstBytesAndUncommonBytes) {
 TEST(SortByDate, AgreesWithAStableSortOfTheKeys) {
   // Many short lines of few characters, so that keys are often equal or the
   // start of one another; some have bytes outside the date characters.
-  const std::string alphabet = " -.09D%";
-  std::uint64_t state = 0x2545F4914F6CDD1DULL;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  const std::string alphabet = " +-.09D%";
+  TestRandom next(0x2545F4914F6CDD1DULL);
   std::vector<std::string> lines;
   std::string content;
   for (int i = 0; i < 20000; ++i) {

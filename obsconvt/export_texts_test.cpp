@@ -9,7 +9,6 @@
 
 #include "numeric_value.h"
 #include "run_error.h"
-#include "thrown_error_for_tests.h"
 
 namespace {
 

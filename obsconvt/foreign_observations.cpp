@@ -8,6 +8,7 @@
 
 #include "ades_psv.h"
 #include "ades_xml.h"
+#include "export_texts.h"
 #include "jpl_radar_json.h"
 #include "julian_date.h"
 #include "mpc_80_column.h"
@@ -169,6 +170,34 @@ OpticalFields ForeignOptical::fields() const {
   fields.code = code;
   fields.selection = selection;
   return fields;
+}
+
+void ForeignRadar::set_time(std::string_view yearText, std::string_view monthText,
+                            const DayTexts& time) {
+  year = yearText;
+  month = monthText;
+  day = time.wholeDay;
+  hour = time.hour;
+  minute = time.minute;
+  second = time.second;
+}
+
+ForeignRadar radar_range(const ForeignRadar& common, std::string_view delay, int unitPower,
+                         std::string_view accuracy) {
+  ForeignRadar range = common;
+  range.kind.assign(1, 'R');  // not = "R": GCC 12 warns of a false overlap there
+  range.value = range_text(delay, unitPower);
+  if (!accuracy.empty()) range.accuracy = range_text(accuracy, MICROSECONDS_TO_SECONDS);
+  return range;
+}
+
+ForeignRadar radar_range_rate(const ForeignRadar& common, std::string_view doppler,
+                              double frequencyHz, std::string_view accuracy) {
+  ForeignRadar rate = common;
+  rate.kind.assign(1, 'V');
+  rate.value = range_rate_text(doppler, frequencyHz, false);
+  if (!accuracy.empty()) rate.accuracy = range_rate_text(accuracy, frequencyHz, true);
+  return rate;
 }
 
 RadarFields ForeignRadar::fields() const {

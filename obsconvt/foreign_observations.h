@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "default_weights.h"
+#include "export_texts.h"
 #include "file_kind.h"
 #include "input_file.h"
 #include "obsconvt.h"
@@ -50,9 +51,25 @@ struct ForeignRadar {
   std::string value, accuracy;        // km or km/day, as the export writes them
   std::string transmitter, receiver;  // MPC codes
 
+  /// Sets the date and time: `year` and `month` as written, the day and the
+  /// time of day to the second from `time`.
+  void set_time(std::string_view yearText, std::string_view monthText, const DayTexts& time);
   /// The texts as decode_radar takes them, valid while this lives.
   RadarFields fields() const;
 };
+
+/// The range observation at the date, time and stations of `common`, of the
+/// round-trip delay `delay` in units of 10 to the power `unitPower` seconds
+/// (as range_text takes it), with the accuracy of `accuracy` microseconds, or
+/// none when that is empty. Throws what range_text throws.
+ForeignRadar radar_range(const ForeignRadar& common, std::string_view delay, int unitPower,
+                         std::string_view accuracy);
+/// The range-rate observation at the date, time and stations of `common`, of
+/// the Doppler shift `doppler` in Hz at `frequencyHz`, with the accuracy of
+/// `accuracy` Hz, or none when that is empty. Throws what range_rate_text
+/// throws.
+ForeignRadar radar_range_rate(const ForeignRadar& common, std::string_view doppler,
+                              double frequencyHz, std::string_view accuracy);
 
 /// What a reader gives: the observations in file order, and what it met.
 struct ForeignFile {

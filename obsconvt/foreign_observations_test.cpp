@@ -14,9 +14,9 @@
 #include "ades_xml.h"
 #include "jpl_radar_json.h"
 #include "mpc_80_column.h"
+#include "record_checks_for_tests.h"
 #include "run_error.h"
 #include "string_sink.h"
-#include "thrown_error_for_tests.h"
 #include "warnings.h"
 
 namespace {
@@ -44,13 +44,6 @@ const ObservatoryTable& table() {
 const TimeScaleTable& no_offsets() {
   static const TimeScaleTable none;
   return none;
-}
-
-// A line of `length` blanks with each text placed from its 1-based column.
-std::string line_with(int length, std::initializer_list<std::pair<int, std::string>> fields) {
-  std::string line(length, ' ');
-  for (const auto& [column, text] : fields) line.replace(column - 1, text.size(), text);
-  return line;
 }
 
 // The texts of a classic export line, as one writes them by hand.
@@ -110,21 +103,6 @@ OpticalRecord foreign_record(const ForeignOptical& observation) {
   return decode_optical(observation.fields(), number, TimeScale::TT, no_offsets(), table());
 }
 
-// Every field a reader fills, compared exactly.
-void expect_same(const OpticalRecord& want, const OpticalRecord& got) {
-  EXPECT_EQ(want.jd, got.jd);
-  EXPECT_EQ(want.ra, got.ra);
-  EXPECT_EQ(want.dec, got.dec);
-  EXPECT_EQ(want.raAccuracy, got.raAccuracy);
-  EXPECT_EQ(want.decAccuracy, got.decAccuracy);
-  EXPECT_EQ(want.raResidual, got.raResidual);
-  EXPECT_EQ(want.decResidual, got.decResidual);
-  EXPECT_EQ(want.station, got.station);
-  EXPECT_EQ(want.codeInTable, got.codeInTable);
-  EXPECT_EQ(want.selected, got.selected);
-  EXPECT_EQ(want.observer, got.observer);
-}
-
 // A classic radar line from its texts: kind, "YYYY MM DD hh:mm:ss", value,
 // accuracy, transmitter, receiver.
 std::string classic_radar_line(const std::string& kind, const std::string& time,
@@ -138,16 +116,6 @@ std::string classic_radar_line(const std::string& kind, const std::string& time,
                          {64, paddedAccuracy},
                          {100, transmitter},
                          {104, receiver}});
-}
-
-void expect_same(const RadarRecord& want, const RadarRecord& got) {
-  EXPECT_EQ(want.kind, got.kind);
-  EXPECT_EQ(want.jd, got.jd);
-  EXPECT_EQ(want.value, got.value);
-  EXPECT_EQ(want.sign, got.sign);
-  EXPECT_EQ(want.scaledAccuracy, got.scaledAccuracy);
-  EXPECT_EQ(want.station1, got.station1);
-  EXPECT_EQ(want.station2, got.station2);
 }
 
 void expect_radar(const ForeignRadar& got, const std::string& exportLine) {
@@ -185,6 +153,21 @@ const ForeignOptical& optical_at(const ForeignFile& file, std::size_t index) {
 
 const ForeignRadar& radar_at(const ForeignFile& file, std::size_t index) {
   return std::get<ForeignRadar>(file.observations.at(index));
+}
+
+// Expects observation `index` of `file` to give the record of the export line
+// `line`.
+void expect_optical(const ForeignFile& file, std::size_t index, const ExportLine& line) {
+  expect_same(export_record(line), foreign_record(optical_at(file, index)));
+}
+
+// Expects the observations of `file` to be radar observations that give the
+// records of `exportLines`, one for each, in order.
+void expect_radar_lines(const ForeignFile& file, const std::vector<std::string>& exportLines) {
+  ASSERT_EQ(exportLines.size(), file.observations.size());
+  for (std::size_t i = 0; i < exportLines.size(); ++i) {
+    expect_radar(radar_at(file, i), exportLines[i]);
+  }
 }
 
 // An 80-column optical line: `notes` are note 1 and note 2 (columns 14 and
@@ -337,13 +320,11 @@ TEST(Mpc80Column, RadarPairsAgreeWithTheAdesRenderingOfTheirRows) {
   const std::string pair =
       "04179         R1992 12 05.729167   2902780400  +    36224390   8510 253 JPLRS253\r\n"
       "04179         r1992 12 05.729167C         1200           0240       253 JPLRS253\r\n";
-  const ForeignFile file = read(Kind::MPC, pair);
-  ASSERT_EQ(2u, file.observations.size());
   // 29027804.00 us: c * 29.027804 s / 2; 1.200 us likewise.
-  expect_radar(radar_at(file, 0), classic_radar_line("R", "1992 12 05 17:30:00", "4351158.35575",
-                                                     "0.17988", "253", "253"));
-  expect_radar(radar_at(file, 1), classic_radar_line("V", "1992 12 05 17:30:00", "-551284.73942",
-                                                     "0.36525", "253", "253"));
+  expect_radar_lines(
+      read(Kind::MPC, pair),
+      {classic_radar_line("R", "1992 12 05 17:30:00", "4351158.35575", "0.17988", "253", "253"),
+       classic_radar_line("V", "1992 12 05 17:30:00", "-551284.73942", "0.36525", "253", "253")});
   // A range alone, without its second line, has no accuracy; a frequency
   // continued on the second line counts all its digits (2380.05 MHz).
   const std::string range = line_with(80, {{1, "04179"},
@@ -366,14 +347,12 @@ TEST(Mpc80Column, RadarPairsAgreeWithTheAdesRenderingOfTheirRows) {
                                                   {63, "5"},
                                                   {69, "251"},
                                                   {72, " JPLRS251"}});
-  const ForeignFile alone = read(Kind::MPC, range + "\r\n" + rate + "\r\n" + rateAccuracy + "\r\n");
-  ASSERT_EQ(2u, alone.observations.size());
-  // 27.986111 days: 23:40:00 to the second.
-  expect_radar(radar_at(alone, 0),
-               classic_radar_line("R", "1992 11 27 23:40:00", "10679979.20425", "", "253", "253"));
-  // -c * 613910.60 Hz / (2 * 2380.05 MHz) * 86400, and 1.000 Hz likewise.
-  expect_radar(radar_at(alone, 1), classic_radar_line("V", "1992 11 27 22:20:00", "-3340592.49491",
-                                                      "5.44150", "251", "251"));
+  // 27.986111 days: 23:40:00 to the second; -c * 613910.60 Hz / (2 *
+  // 2380.05 MHz) * 86400, and 1.000 Hz likewise.
+  expect_radar_lines(
+      read(Kind::MPC, range + "\r\n" + rate + "\r\n" + rateAccuracy + "\r\n"),
+      {classic_radar_line("R", "1992 11 27 23:40:00", "10679979.20425", "", "253", "253"),
+       classic_radar_line("V", "1992 11 27 22:20:00", "-3340592.49491", "5.44150", "251", "251")});
 }
 
 TEST(Mpc80Column, HeadersBlankAndShortLines) {
@@ -477,14 +456,13 @@ TEST(AdesPsv, KeywordLinesAnywhereContextSkippedFieldsByName) {
       "J95|+40.59873|273.15447|2023-07-06T00:39:17.00Z|CCD|\r\n";
   const ForeignFile file = read(Kind::PSV, content);
   ASSERT_EQ(3u, file.observations.size());
-  expect_same(export_record({"C", "2023 07 06.012312", "18 12 31.538", "+40 36 42.37", "J95", "1",
-                             "0.11", "0.12"}),
-              foreign_record(optical_at(file, 0)));
+  expect_optical(
+      file, 0,
+      {"C", "2023 07 06.012312", "18 12 31.538", "+40 36 42.37", "J95", "1", "0.11", "0.12"});
   EXPECT_EQ(AccuracySource::RMS, optical_at(file, 0).accuracySource);
   EXPECT_FALSE(optical_at(file, 0).hasResiduals);
   EXPECT_EQ('V', optical_at(file, 0).weightKey.catalogue);
-  expect_same(export_record({"B", "2023 07 06.027280", "18 12 37.073", "+40 35 55.43", "J95"}),
-              foreign_record(optical_at(file, 1)));
+  expect_optical(file, 1, {"B", "2023 07 06.027280", "18 12 37.073", "+40 35 55.43", "J95"});
   const WeightKey& key = optical_at(file, 1).weightKey;
   EXPECT_EQ(AccuracySource::DEFAULT_WEIGHTS, optical_at(file, 1).accuracySource);
   EXPECT_EQ('B', key.technique);  // CMO, the MPC's note 2 "B"
@@ -511,16 +489,14 @@ TEST(AdesPsv, RadarRowsGiveRangesAndRangeRates) {
       "   4179|253 |252 |1992-12-07T17:20:00Z   |           |            |          |        |  "
       "1|8510.|JPLRS\r\n";
   const ForeignFile file = read(Kind::PSV, content);
-  ASSERT_EQ(4u, file.observations.size());
-  expect_radar(radar_at(file, 0), classic_radar_line("V", "1992 12 05 17:30:00", "-551284.73942",
-                                                     "0.36525", "253", "253"));
-  expect_radar(radar_at(file, 1), classic_radar_line("R", "1992 12 06 16:40:00", "3905770.67123",
-                                                     "0.13790", "253", "252"));
-  // A row with both values gives both, the range first; 16:39:59.96 is 16:40:00.
-  expect_radar(radar_at(file, 2), classic_radar_line("R", "1992 12 06 16:40:00", "3905770.67123",
-                                                     "0.13790", "253", "252"));
-  expect_radar(radar_at(file, 3), classic_radar_line("V", "1992 12 06 16:40:00", "-377932.69665",
-                                                     "0.24350", "253", "252"));
+  expect_radar_lines(
+      file,
+      {classic_radar_line("V", "1992 12 05 17:30:00", "-551284.73942", "0.36525", "253", "253"),
+       classic_radar_line("R", "1992 12 06 16:40:00", "3905770.67123", "0.13790", "253", "252"),
+       // A row with both values gives both, the range first; 16:39:59.96 is
+       // 16:40:00.
+       classic_radar_line("R", "1992 12 06 16:40:00", "3905770.67123", "0.13790", "253", "252"),
+       classic_radar_line("V", "1992 12 06 16:40:00", "-377932.69665", "0.24350", "253", "252")});
   EXPECT_EQ(1, file.troubles.unreadRecords);  // the row without a value
 }
 
@@ -592,11 +568,10 @@ TEST(AdesXml, RecordsWhereverTheyStandGiveTheirExportLines) {
       "</ades>\n";
   const ForeignFile file = read(Kind::XML, document);
   ASSERT_EQ(3u, file.observations.size());
-  expect_same(export_record({"P", "1893 10 29.413200", "06 08 59.320", "+53 39 04.20", "802", "1",
-                             "5.000", "5.000", "-0.346", "1.002"}),
-              foreign_record(optical_at(file, 0)));
-  expect_same(export_record({"V", "2025 12 13.773340", "00 44 24.300", "+36 24 59.80", "270", "0"}),
-              foreign_record(optical_at(file, 1)));
+  expect_optical(file, 0,
+                 {"P", "1893 10 29.413200", "06 08 59.320", "+53 39 04.20", "802", "1", "5.000",
+                  "5.000", "-0.346", "1.002"});
+  expect_optical(file, 1, {"V", "2025 12 13.773340", "00 44 24.300", "+36 24 59.80", "270", "0"});
   ASSERT_TRUE(optical_at(file, 1).site.has_value());
   EXPECT_EQ(geodetic_site(6.632030, 47.082730, 0).site1, optical_at(file, 1).site->site1);
   expect_radar(radar_at(file, 2), classic_radar_line("V", "1992 12 05 17:30:00", "-551284.73942",
@@ -616,8 +591,7 @@ TEST(AdesXml, TextsOfEveryForm) {
       "</a:optical></a:ades>";
   const ForeignFile file = read(Kind::XML, document);
   ASSERT_EQ(1u, file.observations.size());
-  expect_same(export_record({"P", "2023 07 06.012312", "18 12 31.538", "+40 36 42.37", "J95"}),
-              foreign_record(optical_at(file, 0)));
+  expect_optical(file, 0, {"P", "2023 07 06.012312", "18 12 31.538", "+40 36 42.37", "J95"});
 }
 
 TEST(AdesXml, DocumentsThatCannotBeReadEndTheRun) {
@@ -673,16 +647,14 @@ TEST(JplRadarJson, RowsGiveTheExportsRadarLines) {
       "10:50:00\",\"2.103121107e8\",\"20.0\",\"us\",\"8560.0\",\"-14\",\"-14\",\"C\"]"
       "],\"count\":\"6\"}";
   const ForeignFile file = read(Kind::JSON, answer);
-  ASSERT_EQ(6u, file.observations.size());
-  const std::string lines[] = {
-      classic_radar_line("V", "1975 01 23 04:25:00", "39.15429", "90.35605", "251", "251"),
-      classic_radar_line("V", "1988 12 02 23:30:00", "217060.42127", "54.41611", "251", "251"),
-      classic_radar_line("R", "2012 01 27 06:30:00", "26884915.59373", "3.74741", "253", "253"),
-      classic_radar_line("R", "2012 01 28 06:10:00", "26819370.71250", "1.64886", "253", "253"),
-      classic_radar_line("R", "2012 01 30 08:10:00", "26736333.48848", "1.64886", "253", "253"),
-      classic_radar_line("R", "2019 01 08 10:50:00", "31524992.30696", "2.99792", "253", "253"),
-  };
-  for (std::size_t i = 0; i < 6; ++i) expect_radar(radar_at(file, i), lines[i]);
+  expect_radar_lines(
+      file,
+      {classic_radar_line("V", "1975 01 23 04:25:00", "39.15429", "90.35605", "251", "251"),
+       classic_radar_line("V", "1988 12 02 23:30:00", "217060.42127", "54.41611", "251", "251"),
+       classic_radar_line("R", "2012 01 27 06:30:00", "26884915.59373", "3.74741", "253", "253"),
+       classic_radar_line("R", "2012 01 28 06:10:00", "26819370.71250", "1.64886", "253", "253"),
+       classic_radar_line("R", "2012 01 30 08:10:00", "26736333.48848", "1.64886", "253", "253"),
+       classic_radar_line("R", "2019 01 08 10:50:00", "31524992.30696", "2.99792", "253", "253")});
   EXPECT_EQ("251", radar_at(file, 0).receiver);
 }
 
@@ -716,6 +688,8 @@ TEST(JplRadarJson, TextsThatCannotBeReadEndTheRun) {
        "'obs.json' is not well-formed JSON (byte 17)"},
       {"no object", "[1, 2]", BAD_FILE_MODE,
        "'obs.json' is no answer of the JPL radar astrometry service"},
+      {"a number beyond a double", JPL_FIELDS + "[\"433\",\"1975-01-23 04:25:00\",5E555]]}",
+       OVERFLOW_ERROR, "'obs.json' holds a number too large to read"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);

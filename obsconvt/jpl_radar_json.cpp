@@ -50,34 +50,19 @@ void add_row(const Row& row, ForeignFile& file) {
     ++file.troubles.unreadRecords;
     return;
   }
-  ForeignRadar radar;
+  ForeignRadar common;
   const TimeParts time = iso_time(row["epoch"]);
-  const DayTexts day = day_texts(time.day, time.secondsOfDay);
-  radar.year = time.year;
-  radar.month = time.month;
-  radar.day = day.wholeDay;
-  radar.hour = day.hour;
-  radar.minute = day.minute;
-  radar.second = day.second;
-  radar.transmitter = station_code(row["xmit"]);
-  radar.receiver = station_code(row["rcvr"]);
+  common.set_time(time.year, time.month, day_texts(time.day, time.secondsOfDay));
+  common.transmitter = station_code(row["xmit"]);
+  common.receiver = station_code(row["rcvr"]);
   const std::string value = row["value"];
   const std::string sigma = row["sigma"];
   if (delay) {
-    radar.kind = "R";
-    radar.value = range_text(value, MICROSECONDS_TO_SECONDS);
-    if (!sigma.empty()) {
-      radar.accuracy = range_text(sigma, MICROSECONDS_TO_SECONDS);
-    }
+    file.observations.emplace_back(radar_range(common, value, MICROSECONDS_TO_SECONDS, sigma));
   } else {
-    radar.kind = "V";
     const double frequencyHz = frequency_hz(row["freq"]);
-    radar.value = range_rate_text(value, frequencyHz, false);
-    if (!sigma.empty()) {
-      radar.accuracy = range_rate_text(sigma, frequencyHz, true);
-    }
+    file.observations.emplace_back(radar_range_rate(common, value, frequencyHz, sigma));
   }
-  file.observations.emplace_back(std::move(radar));
 }
 
 }  // namespace
@@ -93,6 +78,10 @@ void read_jpl_radar_json(std::string_view text, std::string_view inputName, Fore
     }
     throw RunError(BAD_FILE_MODE, quoted(inputName) + " is not well-formed JSON (byte " +
                                       std::to_string(error.byte) + ")");
+  } catch (const nlohmann::json::out_of_range&) {
+    // A number beyond the range of a double, such as 1E400: the parser's
+    // only other failure.
+    throw RunError(OVERFLOW_ERROR, quoted(inputName) + " holds a number too large to read");
   }
   if (!answer.is_object()) {
     throw RunError(BAD_FILE_MODE,

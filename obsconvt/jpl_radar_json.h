@@ -15,5 +15,6 @@
 /// holds no observation the converter reads, and is counted. Throws
 /// RunError, naming the file: 62 when the text ends before the JSON does
 /// (the file was cut short), 54 when it is not well-formed JSON or is not
-/// such an answer (no object).
+/// such an answer (no object), 6 when it holds a number beyond the range of
+/// a double.
 void read_jpl_radar_json(std::string_view text, std::string_view inputName, ForeignFile& file);

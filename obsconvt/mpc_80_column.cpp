@@ -202,43 +202,30 @@ std::optional<SiteConstants> roving_place(std::string_view line) {
 // (empty when there is none).
 void add_radar(std::string_view line, std::string_view second, ForeignFile& file) {
   ForeignRadar common;
-  common.year = text_at(line, YEAR);
-  common.month = text_at(line, MONTH);
   const ExactDecimal day = decimal_value(text_at(line, DAY));
-  const DayTexts time = day_texts(0, times(day, SECONDS_PER_DAY));
-  common.day = time.wholeDay;
-  common.hour = time.hour;
-  common.minute = time.minute;
-  common.second = time.second;
+  common.set_time(text_at(line, YEAR), text_at(line, MONTH),
+                  day_texts(0, times(day, SECONDS_PER_DAY)));
   common.transmitter = text_at(line, TRANSMITTER);
   common.receiver = text_at(line, CODE);
 
   if (holds_digits(line, DELAY_UNITS, DELAY_FRACTION)) {
-    ForeignRadar range = common;
-    range.kind = "R";
     const std::string delay = implied_point(line, DELAY_UNITS, DELAY_FRACTION);
-    range.value = range_text(delay, MICROSECONDS_TO_SECONDS);
-    if (holds_digits(second, DELAY_ACCURACY_UNITS, DELAY_FRACTION)) {
-      const std::string accuracy = implied_point(second, DELAY_ACCURACY_UNITS, DELAY_FRACTION);
-      range.accuracy = range_text(accuracy, MICROSECONDS_TO_SECONDS);
-    }
-    file.observations.emplace_back(std::move(range));
+    const std::string accuracy = holds_digits(second, DELAY_ACCURACY_UNITS, DELAY_FRACTION)
+                                     ? implied_point(second, DELAY_ACCURACY_UNITS, DELAY_FRACTION)
+                                     : std::string();
+    file.observations.emplace_back(radar_range(common, delay, MICROSECONDS_TO_SECONDS, accuracy));
   }
   if (holds_digits(line, DOPPLER_UNITS, DOPPLER_FRACTION)) {
-    ForeignRadar rate = common;
-    rate.kind = "V";
     std::string frequency = compact(text_at(line, FREQUENCY_UNITS));
     frequency += '.';
     frequency += compact(text_at(line, FREQUENCY_FRACTION));
     frequency += compact(text_at(second, FREQUENCY_MORE));
     const double frequencyHz = frequency_hz(frequency);
-    rate.value =
-        range_rate_text(implied_point(line, DOPPLER_UNITS, DOPPLER_FRACTION), frequencyHz, false);
-    if (holds_digits(second, DOPPLER_UNITS, DOPPLER_FRACTION)) {
-      rate.accuracy = range_rate_text(implied_point(second, DOPPLER_UNITS, DOPPLER_FRACTION),
-                                      frequencyHz, true);
-    }
-    file.observations.emplace_back(std::move(rate));
+    const std::string accuracy = holds_digits(second, DOPPLER_UNITS, DOPPLER_FRACTION)
+                                     ? implied_point(second, DOPPLER_UNITS, DOPPLER_FRACTION)
+                                     : std::string();
+    file.observations.emplace_back(radar_range_rate(
+        common, implied_point(line, DOPPLER_UNITS, DOPPLER_FRACTION), frequencyHz, accuracy));
   }
 }
 

@@ -20,7 +20,6 @@
 #include "run_error.h"
 #include "scripted_console_for_tests.h"
 #include "string_sink.h"
-#include "thrown_error_for_tests.h"
 
 namespace {
 
@@ -41,14 +40,20 @@ std::string empty_residual_line(int number) {
   return text.substr(text.size() - 6) + "  1721057.500000    0.000   0.000\r\n";
 }
 
+// What a pass over an export wrote, and the number and detail of the
+// RunError that ended it (0 and empty when it went to the end).
 struct Pass {
   StringSink tmp, residuals;
   ResidualSums sums;
   ObservationTroubles troubles;
+  int error = 0;
+  std::string detail;
 };
 
-Pass convert(const std::string& content, bool discardPoor,
-             const std::string& observatoryLines = "500, 0, 0, 0\r\n") {
+// The pass over `content` in UT, with the observatories of `observatoryLines`
+// and no time-scale rows; a failure ends it with what was written before.
+Pass convert_until_failure(const std::string& content, bool discardPoor,
+                           const std::string& observatoryLines) {
   InputFile observatoriesFile(observatoryLines);
   ObservatoryTable observatories;
   observatories.load(observatoriesFile);
@@ -64,9 +69,22 @@ Pass convert(const std::string& content, bool discardPoor,
   InputFile input(content);
   OutputChannel tmp = OutputChannel::for_file(pass.tmp, FILE_LINE_END);
   OutputChannel residuals = OutputChannel::for_file(pass.residuals, FILE_LINE_END);
-  Conversion conversion = convert_observations(input, tmp, residuals, settings);
-  pass.sums = conversion.sums;
-  pass.troubles = std::move(conversion.troubles);
+  try {
+    Conversion conversion = convert_observations(input, tmp, residuals, settings);
+    pass.sums = conversion.sums;
+    pass.troubles = std::move(conversion.troubles);
+  } catch (const RunError& error) {
+    pass.error = error.number();
+    pass.detail = error.detail();
+  }
+  return pass;
+}
+
+// The same pass, which must go to the end.
+Pass convert(const std::string& content, bool discardPoor,
+             const std::string& observatoryLines = "500, 0, 0, 0\r\n") {
+  Pass pass = convert_until_failure(content, discardPoor, observatoryLines);
+  EXPECT_EQ(0, pass.error) << pass.detail;
   return pass;
 }
 
@@ -115,21 +133,9 @@ TEST(ConvertObservations, MissingLinesAreInputPastEnd) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    InputFile observatoriesFile("500, 0, 0, 0\r\n");
-    ObservatoryTable observatories;
-    observatories.load(observatoriesFile);
-    TimeScaleTable offsets;
-    ConversionSettings settings;
-    settings.scale = TimeScale::UT;
-    settings.observatories = &observatories;
-    settings.offsets = &offsets;
-    StringSink tmpSink, residualSink;
-    OutputChannel tmp = OutputChannel::for_file(tmpSink, FILE_LINE_END);
-    OutputChannel residuals = OutputChannel::for_file(residualSink, FILE_LINE_END);
-    InputFile input(row.content);
-    EXPECT_EQ(INPUT_PAST_END,
-              thrown_error_number([&] { convert_observations(input, tmp, residuals, settings); }));
-    EXPECT_EQ(row.tmpBefore, tmpSink.text);
+    const Pass pass = convert_until_failure(row.content, false, "500, 0, 0, 0\r\n");
+    EXPECT_EQ(INPUT_PAST_END, pass.error);
+    EXPECT_EQ(row.tmpBefore, pass.tmp.text);
   }
 }
 
@@ -461,17 +467,6 @@ TEST(ConvertObservations, ShortLinesAreReadAsTheyStandAndCounted) {
   EXPECT_EQ(4, std::count(pass.residuals.text.begin(), pass.residuals.text.end(), '\n'));
 }
 
-// The number and the detail of the RunError that `call` throws.
-template <typename Call>
-std::pair<int, std::string> thrown_error(Call call) {
-  try {
-    call();
-  } catch (const RunError& error) {
-    return {error.number(), error.detail()};
-  }
-  return {0, ""};
-}
-
 TEST(ConvertObservations, LastLineCutShortEndsTheRunThere) {
   const std::string classic = observation(CLASSIC_OPTICAL, "C", "270");
   const std::string v3 = observation(OPTICAL_197_COLUMNS, "V", "270");
@@ -505,26 +500,12 @@ TEST(ConvertObservations, LastLineCutShortEndsTheRunThere) {
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    InputFile observatoriesFile(TABLE_SITES);
-    ObservatoryTable observatories;
-    observatories.load(observatoriesFile);
-    TimeScaleTable offsets;
-    ConversionSettings settings;
-    settings.scale = TimeScale::UT;
-    settings.observatories = &observatories;
-    settings.offsets = &offsets;
-    settings.inputName = "obs.neo";
-    StringSink tmpSink, residualSink;
-    OutputChannel tmp = OutputChannel::for_file(tmpSink, FILE_LINE_END);
-    OutputChannel residuals = OutputChannel::for_file(residualSink, FILE_LINE_END);
-    InputFile input(row.content);
-    const auto [number, detail] =
-        thrown_error([&] { convert_observations(input, tmp, residuals, settings); });
-    EXPECT_EQ(row.detail.empty() ? 0 : INPUT_PAST_END, number);
-    EXPECT_EQ(row.detail, detail);
+    const Pass pass = convert_until_failure(row.content, false, TABLE_SITES);
+    EXPECT_EQ(row.detail.empty() ? 0 : INPUT_PAST_END, pass.error);
+    EXPECT_EQ(row.detail, pass.detail);
     // The observations before the cut line are written.
     EXPECT_EQ(row.observationsWritten,
-              std::count(residualSink.text.begin(), residualSink.text.end(), '\n'));
+              std::count(pass.residuals.text.begin(), pass.residuals.text.end(), '\n'));
   }
 }
 
@@ -629,35 +610,6 @@ long opens_of(const FakeFileSystem& system, const std::string& name) {
   return std::count(system.calls.begin(), system.calls.end(), "open_input " + name);
 }
 
-TEST(Run, FilesOfAnotherKindAreRefusedBeforeAnythingIsWritten) {
-  struct Row {
-    std::string content;
-    const char* kind;
-  };
-  const Row rows[] = {
-      {"****\r\nh\r\nh\r\nh\r\nh\r\nh\r\n2018 Oct 15\r\n$$SOE\r\n", "a JPL Horizons table"},
-      {std::string(300, '\0'), "a binary file"},
-      {"2013 Feb 14  19:30:00  174273.14 -124416.39 -656492.57  -2.346415   1.465729   "
-       "7.371598\r\n",
-       "a TrackStar file"},
-  };
-  for (const Row& row : rows) {
-    SCOPED_TRACE(row.kind);
-    FakeFileSystem system = installation();
-    system.files["obs.neo"] = row.content;
-    system.files["MILRESID.DAT"] = "left from before\r\n";
-    const std::map<std::string, std::string> before = system.files;
-    const ConsoleTranscript result = run_obsconvt_over(system, "obs.neo\nrun\nyt");
-    EXPECT_EQ(255, result.status);
-    EXPECT_NE(std::string::npos, result.out.find("Bad file mode in module OBSCONVT at address "));
-    EXPECT_EQ(error_line(std::string("obsconvt: 'obs.neo' is ") + row.kind +
-                         ", not an observation export"),
-              result.err);
-    EXPECT_TRUE(before == system.files);
-    EXPECT_EQ(1, opens_of(system, "obs.neo"));
-  }
-}
-
 // The MPC's and JPL's observation files are read, each by its own reader,
 // from the bytes that told their kind: the input is opened once.
 TEST(Run, ObservationFilesOfTheMpcAndJplAreRead) {
@@ -703,16 +655,25 @@ TEST(Run, ObservationFilesOfTheMpcAndJplAreRead) {
   }
 }
 
-// An MPC or JPL file is read whole before any output file is created or
-// emptied: one that cannot be read, or was cut short, leaves every file as
-// it was.
-TEST(Run, UnreadableObservationFilesOfTheMpcAndJplWriteNothing) {
+// A file of another kind is refused, and an MPC or JPL file is read whole,
+// before any output file is created or emptied: one of another kind, one
+// that cannot be read, or one that was cut short, leaves every file as it
+// was. The input is opened once.
+TEST(Run, FilesOfAnotherKindOrUnreadableWriteNothing) {
   struct Row {
     std::string content;
     const char* error;
-    const char* detail;
+    std::string detail;
   };
+  const std::string notAnExport = ", not an observation export";
   const Row rows[] = {
+      {"****\r\nh\r\nh\r\nh\r\nh\r\nh\r\n2018 Oct 15\r\n$$SOE\r\n", "Bad file mode",
+       "obsconvt: 'obs.neo' is a JPL Horizons table" + notAnExport},
+      {std::string(300, '\0'), "Bad file mode",
+       "obsconvt: 'obs.neo' is a binary file" + notAnExport},
+      {"2013 Feb 14  19:30:00  174273.14 -124416.39 -656492.57  -2.346415   1.465729   "
+       "7.371598\r\n",
+       "Bad file mode", "obsconvt: 'obs.neo' is a TrackStar file" + notAnExport},
       {"<ades>\n<optical>\n<stn>J95</ra>\n</optical>\n</ades>\n", "Bad file mode",
        "obsconvt: 'obs.neo' is not well-formed XML (line 3)"},
       {"<ades>\n<optical>\n<stn>J95</stn>", "Input past end of file",
@@ -734,6 +695,7 @@ TEST(Run, UnreadableObservationFilesOfTheMpcAndJplWriteNothing) {
               result.out.find(std::string(row.error) + " in module OBSCONVT at address "));
     EXPECT_EQ(error_line(row.detail), result.err);
     EXPECT_TRUE(before == system.files);
+    EXPECT_EQ(1, opens_of(system, "obs.neo"));
   }
 }
 
@@ -842,16 +804,6 @@ TEST(Run, SmallParallelSizesGiveTheSameFiles) {
   }
 }
 
-// The lines of the console, each with the console's line end.
-std::string console_text(std::initializer_list<std::string_view> lines) {
-  std::string text;
-  for (const std::string_view line : lines) {
-    text += line;
-    text += platform::CONSOLE_LINE_END;
-  }
-  return text;
-}
-
 ConsoleTranscript run_obsconvt_with(FakeFileSystem& system,
                                     const std::vector<std::string>& arguments) {
   return run_with_answers("", [&](Console& console) {
@@ -881,9 +833,9 @@ TEST(Run, WarningsFollowTheReportOnStandardErrorOnly) {
   // The console shows the dialogue and the report, as ever: the roving
   // observer and the unknown code are accepted, the other two rejected.
   EXPECT_EQ(
-      console_text({"Input DataFile ? obs.neo", "Output .POS File ? run",
-                    "Discard poor observations ? (Y or N)  Y", "", "Time as TT (T) or UT (U) ?  T",
-                    "", "RMS in RA =    0.000", "RMS in DEC =   0.000", "Angular RMS =  0.000"}),
+      console_lines({"Input DataFile ? obs.neo", "Output .POS File ? run",
+                     "Discard poor observations ? (Y or N)  Y", "", "Time as TT (T) or UT (U) ?  T",
+                     "", "RMS in RA =    0.000", "RMS in DEC =   0.000", "Angular RMS =  0.000"}),
       result.out);
   EXPECT_EQ(
       "obsconvt: 1 observation from spacecraft (C51 1) rejected: a .POS line has no place "

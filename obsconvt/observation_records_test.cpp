@@ -9,17 +9,10 @@
 #include <string>
 #include <utility>
 
+#include "record_checks_for_tests.h"
 #include "run_error.h"
-#include "thrown_error_for_tests.h"
 
 namespace {
-
-// A line of `length` blanks with each text placed from its 1-based column.
-std::string line_with(int length, std::initializer_list<std::pair<int, std::string>> fields) {
-  std::string line(length, ' ');
-  for (const auto& [column, text] : fields) line.replace(column - 1, text.size(), text);
-  return line;
-}
 
 ObservatoryTable observatories() {
   InputFile file(
@@ -277,19 +270,6 @@ ObservatoryTable layout_observatories() {
 }
 constexpr int AT_802 = 1, AT_H45 = 2, AT_251 = 5, AT_253 = 6, AT_DEFAULT = 7;
 
-void expect_same(const OpticalRecord& expected, const OpticalRecord& got) {
-  EXPECT_EQ(expected.number, got.number);
-  EXPECT_EQ(expected.jd, got.jd);
-  EXPECT_EQ(expected.ra, got.ra);
-  EXPECT_EQ(expected.dec, got.dec);
-  EXPECT_EQ(expected.raAccuracy, got.raAccuracy);
-  EXPECT_EQ(expected.decAccuracy, got.decAccuracy);
-  EXPECT_EQ(expected.raResidual, got.raResidual);
-  EXPECT_EQ(expected.decResidual, got.decResidual);
-  EXPECT_EQ(expected.station, got.station);
-  EXPECT_EQ(expected.selected, got.selected);
-}
-
 // A real line in a newer layout, the same observation as its file's classic
 // form (.as-v1.rwo) writes it, and the station both name.
 struct LayoutPair {
@@ -407,11 +387,7 @@ TEST(ExportLayouts, RealRadarLinesDecodeAsTheirClassicForm) {
     SCOPED_TRACE(row.what);
     const RadarRecord record = decode_radar(row.line, leaps, table, row.layout);
     const RadarRecord classic = decode_radar(row.classic, leaps, table);
-    EXPECT_EQ(classic.kind, record.kind);
-    EXPECT_EQ(classic.jd, record.jd);
-    EXPECT_EQ(classic.value, record.value);
-    EXPECT_EQ(classic.sign, record.sign);
-    EXPECT_EQ(classic.scaledAccuracy, record.scaledAccuracy);
+    expect_same(classic, record);
     EXPECT_EQ(row.station, record.station1);
     EXPECT_EQ(row.station, record.station2);
   }
@@ -462,15 +438,29 @@ TEST(ExportLayouts, WholeFieldsInTheNewerLayouts) {
     EXPECT_EQ(row.selected, record.selected);
   }
 
-  // A 16-character radar value and a 10-character rms, read whole in version 3.
-  const std::string radar =
-      line_with(125, {{12, "R"}, {37, "1234567890.12345"}, {63, "1234.56789"}});
-  const RadarRecord whole = decode_radar(radar, none, table, RADAR_VERSION_3);
-  EXPECT_NEAR(1234.56789012345, whole.value, 1e-11);
-  EXPECT_NEAR(1234.56789 * 2.4500000476837158203125 / 725, whole.scaledAccuracy, 1e-12);
-  const RadarRecord classic = decode_radar(radar, none, table);
-  EXPECT_NEAR(234.56789012345, classic.value, 1e-11);
-  EXPECT_NEAR(234.56789 * 2.4500000476837158203125 / 725, classic.scaledAccuracy, 1e-12);
+  // A 16-character radar value and a 10-character rms, read whole in version 3
+  // and with the wide designation, cut by a column in the classic layout.
+  struct RadarRow {
+    const char* what;
+    const RadarLayout& layout;
+    int columns, shift;
+    double value, rms;
+  };
+  const RadarRow radarRows[] = {
+      {"version 3", RADAR_VERSION_3, 125, 0, 1234.56789012345, 1234.56789},
+      {"wide designation", RADAR_WIDE_DESIGNATION, 128, 3, 1234.56789012345, 1234.56789},
+      {"classic columns", CLASSIC_RADAR, 125, 0, 234.56789012345, 234.56789},
+  };
+  for (const RadarRow& row : radarRows) {
+    SCOPED_TRACE(row.what);
+    const int shift = row.shift;
+    const std::string radar = line_with(
+        row.columns,
+        {{12 + shift, "R"}, {37 + shift, "1234567890.12345"}, {63 + shift, "1234.56789"}});
+    const RadarRecord record = decode_radar(radar, none, table, row.layout);
+    EXPECT_NEAR(row.value, record.value, 1e-11);
+    EXPECT_NEAR(row.rms * 2.4500000476837158203125 / 725, record.scaledAccuracy, 1e-12);
+  }
 }
 
 TEST(ExportLayouts, ShortLinesGiveEmptyFieldsInEveryLayout) {

@@ -28,6 +28,11 @@
 /// after it is written. A caller that fails itself calls finish() before
 /// passing its failure on: every observation given before it is written, and
 /// a failure of theirs, which came first, is thrown instead.
+///
+/// The plain rule, one observation after another straight into the lines, is
+/// the reference: ObservationWriter.FilesAreWhatWritingOneByOneGivesWhateverFailsWhere
+/// (observation_writer_test.cpp) compares the two, with the disk full at many
+/// bytes and the caller failing at many observations.
 class ObservationWriter {
  public:
   static constexpr std::size_t BATCH_SIZE = 8192;

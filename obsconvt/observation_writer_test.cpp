@@ -5,17 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <string>
 #include <vector>
 
-#include "fake_file_system.h"
-#include "files.h"
 #include "run_error.h"
+#include "write_outcome_for_tests.h"
 
 namespace {
-
-constexpr int NO_FAILURE = -1;
 
 ObservatoryTable three_stations() {
   InputFile text(
@@ -56,14 +52,6 @@ std::vector<Observation> observations() {
   return list;
 }
 
-// What a run left: the files (closed as the run frame closes them on the way
-// out) and the number of the error it ended with, 0 for none.
-struct Outcome {
-  std::map<std::string, std::string> files;
-  int error = 0;
-  bool operator==(const Outcome&) const = default;
-};
-
 // One observation after another straight into the lines, statement by
 // statement, the caller failing before the observation `callerFailsAt`
 // (NO_FAILURE: never).
@@ -72,7 +60,7 @@ void write_one_by_one(const ObservatoryTable& table, OutputChannel& tmp, OutputC
   ObservationLines lines(table, ObservationLines::LineForm::BY_STATEMENT);
   const std::vector<Observation> list = observations();
   for (int i = 0; i < static_cast<int>(list.size()); ++i) {
-    if (i == callerFailsAt) throw RunError(INPUT_PAST_END);
+    if (i == callerFailsAt) throw RunError(INPUT_PAST_END, CALLER_FAILS);
     const Observation& o = list[i];
     if (o.optical) {
       lines.write_optical(o.record, 1.5, tmp, residuals);
@@ -89,7 +77,7 @@ void write_in_batches(const ObservatoryTable& table, OutputChannel& tmp, OutputC
   const std::vector<Observation> list = observations();
   try {
     for (int i = 0; i < static_cast<int>(list.size()); ++i) {
-      if (i == callerFailsAt) throw RunError(INPUT_PAST_END);
+      if (i == callerFailsAt) throw RunError(INPUT_PAST_END, CALLER_FAILS);
       const Observation& o = list[i];
       if (o.optical) {
         writer.add_optical(o.record, 1.5);
@@ -104,69 +92,32 @@ void write_in_batches(const ObservatoryTable& table, OutputChannel& tmp, OutputC
   writer.finish();
 }
 
-template <typename Write>
-Outcome run(long long spaceLeft, Write write) {
-  FakeFileSystem system;
-  system.spaceLeft = spaceLeft;
-  Outcome outcome;
-  {
-    Channels files(system);
-    try {
-      write(files.open_output(2, "X.TMP"), files.open_output(3, "MILRESID.DAT"));
-      files.close_all();
-    } catch (const RunError& error) {
-      outcome.error = error.number();
-    }
-  }
-  outcome.files = system.files;
-  return outcome;
-}
-
 TEST(ObservationWriter, FilesAreWhatWritingOneByOneGivesWhateverFailsWhere) {
   const ObservatoryTable table = three_stations();
-  const Outcome whole = run(-1, [&](OutputChannel& tmp, OutputChannel& residuals) {
-    write_one_by_one(table, tmp, residuals, NO_FAILURE);
-  });
-  const auto total = static_cast<long long>(whole.files.at("X.TMP").size() +
-                                            whole.files.at("MILRESID.DAT").size());
-  ASSERT_GT(total, 3 * 65536);
-  // The disk full at the start, around each block and in between; the
-  // caller failing at the first observation, inside a batch, at a batch's
-  // end and never.
-  std::vector<long long> spaces = {-1, 0, 1, 77, total - 1, total};
-  for (long long block = 65536; block < total; block += 65536) {
-    for (long long d = -2; d <= 2; ++d) spaces.push_back(block + d);
-  }
-  for (long long space = 1000; space < total; space += 30011) spaces.push_back(space);
-  for (const long long space : spaces) {
-    for (const int callerFailsAt : {NO_FAILURE, 0, 5, 21, 1234}) {
-      const Outcome expected = run(space, [&](OutputChannel& tmp, OutputChannel& residuals) {
+  expect_batches_write_as_one_by_one(
+      "X.TMP", "MILRESID.DAT", {77}, {NO_FAILURE, 0, 5, 21, 1234},
+      [&](OutputChannel& tmp, OutputChannel& residuals, int callerFailsAt) {
         write_one_by_one(table, tmp, residuals, callerFailsAt);
+      },
+      [&](OutputChannel& tmp, OutputChannel& residuals, int callerFailsAt, std::size_t batchSize,
+          bool secondThread) {
+        write_in_batches(table, tmp, residuals, callerFailsAt, batchSize, secondThread);
       });
-      for (const bool secondThread : {true, false}) {
-        SCOPED_TRACE("space " + std::to_string(space) + ", caller fails at " +
-                     std::to_string(callerFailsAt) + (secondThread ? ", two threads" : ""));
-        EXPECT_EQ(expected, run(space, [&](OutputChannel& tmp, OutputChannel& residuals) {
-                    write_in_batches(table, tmp, residuals, callerFailsAt, 7, secondThread);
-                  }));
-      }
-    }
-  }
 }
 
 TEST(ObservationWriter, ShortRunNeedsNoThreadAndLongRunAllOfItsBatches) {
   // Fewer observations than a batch, and a batch size the count is no
   // multiple of: both end with every line written.
   const ObservatoryTable table = three_stations();
-  const Outcome expected = run(-1, [&](OutputChannel& tmp, OutputChannel& residuals) {
-    write_one_by_one(table, tmp, residuals, NO_FAILURE);
-  });
-  for (const std::size_t batchSize : {std::size_t{1}, std::size_t{333}, std::size_t{4096}}) {
-    SCOPED_TRACE(batchSize);
-    EXPECT_EQ(expected, run(-1, [&](OutputChannel& tmp, OutputChannel& residuals) {
-                write_in_batches(table, tmp, residuals, NO_FAILURE, batchSize, true);
-              }));
-  }
+  expect_every_batch_written(
+      "X.TMP", "MILRESID.DAT", {1, 333, 4096},
+      [&](OutputChannel& tmp, OutputChannel& residuals, int callerFailsAt) {
+        write_one_by_one(table, tmp, residuals, callerFailsAt);
+      },
+      [&](OutputChannel& tmp, OutputChannel& residuals, int callerFailsAt, std::size_t batchSize,
+          bool secondThread) {
+        write_in_batches(table, tmp, residuals, callerFailsAt, batchSize, secondThread);
+      });
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "random_for_tests.h"
 #include "run_error.h"
 #include "string_sink.h"
 
@@ -235,13 +236,7 @@ TEST(ObservationLines, LinesWrittenAtOnceAreTheStatementsLines) {
   // that overflow them, that lie outside the exact range of the fast path,
   // and a few infinite ones, which fail at their statement; stations in the
   // table, one too far out for its fields and indices outside it; own sites.
-  std::uint64_t state = 0x2545F4914F6CDD1DULL;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  TestRandom next(0x2545F4914F6CDD1DULL);
   auto uniform = [&next](double low, double high) {
     return low + (high - low) * static_cast<double>(next() >> 11) / 9007199254740992.0;
   };

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "run_error.h"
-#include "thrown_error_for_tests.h"
 
 namespace {
 

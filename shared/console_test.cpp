@@ -6,8 +6,8 @@
 
 #include <string>
 
+#include "run_error.h"
 #include "scripted_console_for_tests.h"
-#include "thrown_error_for_tests.h"
 
 namespace {
 

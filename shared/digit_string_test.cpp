@@ -12,8 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "sixteen_digits_full.h"
+#include "random_for_tests.h"
 #include "run_error.h"
+#include "sixteen_digits_full.h"
 
 namespace {
 
@@ -119,13 +120,7 @@ TEST(ToDigits, ExactHalvesRoundUp) {
 
 TEST(ToDigits, FastPathAgreesWithTheFullPath) {
   // Doubles spread over every binary exponent, and many ordinary values.
-  std::uint64_t state = 88172645463325252ULL;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  TestRandom next(88172645463325252ULL);
   std::vector<double> values;
   for (int i = 0; i < 200000; ++i) {
     const std::uint64_t bits = next() & ~(std::uint64_t{0x7FF} << 52);

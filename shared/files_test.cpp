@@ -18,7 +18,6 @@
 
 #include "fake_file_system.h"
 #include "run_error.h"
-#include "thrown_error_for_tests.h"
 
 namespace fs = std::filesystem;
 
@@ -114,17 +113,15 @@ TEST(Channels, QuietRoomIsWhatAFileKeepsWithoutWritingIt) {
   Channels files(system);
   OutputChannel& out = files.open_output(2, "out.POS");
   auto writes = [&] { return std::count(system.calls.begin(), system.calls.end(), "write out.POS"); };
-  EXPECT_EQ(0u, out.sink().quiet_room());
   EXPECT_FALSE(out.takes_quietly(1));
   out.write_text("0", Ending::END_LINE);
   ASSERT_EQ(1, writes());
-  const std::size_t room = out.sink().quiet_room();
-  EXPECT_EQ(65536u - 1 - 2, room);  // the line end waits in the block
+  const std::size_t room = 65536u - 1 - 2;  // the line end waits in the block
   EXPECT_TRUE(out.takes_quietly(room));
   EXPECT_FALSE(out.takes_quietly(room + 1));
   out.write_lines(std::string(room - 2, 'x') + "\r\n");
   EXPECT_EQ(1, writes());
-  EXPECT_EQ(0u, out.sink().quiet_room());
+  EXPECT_FALSE(out.takes_quietly(1));  // the block is full
   out.write_text("", Ending::END_LINE);
   EXPECT_EQ(2, writes());
   // Not at the start of a line, or under a mask, nothing is taken quietly.

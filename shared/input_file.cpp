@@ -98,7 +98,6 @@ std::size_t InputFile::next_run_end(std::size_t which, std::size_t from) {
     const void* found = std::memchr(buffer_.data() + from, RUN_ENDS[which], buffer_.size() - from);
     next = found ? static_cast<std::size_t>(static_cast<const char*>(found) - buffer_.data())
                  : buffer_.size();
-    examined_ += (found ? next + 1 : next) - from;
   }
   return next;
 }

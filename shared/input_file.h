@@ -54,10 +54,6 @@ class InputFile {
   /// Throws RunError 62 at the end of the file, reported at `where`.
   double read_number_field(CodePlace where = CodePlace::here());
 
-  /// How many bytes the line reader has examined so far, for tests: linear
-  /// in what was read, whatever the bytes are.
-  std::size_t bytes_examined() const { return examined_; }
-
  private:
   static constexpr std::size_t BUFFER_SIZE = 64 * 1024;
   // The bytes that end a run of ordinary bytes in a line.
@@ -85,5 +81,4 @@ class InputFile {
   // NOT_LOOKED when the buffer has not been searched for it yet.
   static constexpr std::size_t NOT_LOOKED = static_cast<std::size_t>(-1);
   std::size_t nextRunEnd_[RUN_END_COUNT] = {NOT_LOOKED, NOT_LOOKED, NOT_LOOKED, NOT_LOOKED};
-  std::size_t examined_ = 0;
 };

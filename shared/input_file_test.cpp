@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -22,7 +24,24 @@
 
 #include "run_error.h"
 #include "text.h"
-#include "thrown_error_for_tests.h"
+
+// The bytes that the memchr searches of this program have looked at so far.
+// The link maps every memchr call of the program to __wrap_memchr
+// (--wrap=memchr, set in CMakeLists.txt), and the line reader looks for the
+// bytes that end a line with memchr, so that a test sees how often the
+// reader looks at each byte.
+namespace {
+std::atomic<std::size_t> memchrBytes{0};
+}  // namespace
+
+extern "C" void* __real_memchr(const void* bytes, int wanted, std::size_t size);
+extern "C" void* __wrap_memchr(const void* bytes, int wanted, std::size_t size) {
+  void* found = __real_memchr(bytes, wanted, size);
+  memchrBytes += found ? static_cast<std::size_t>(static_cast<const char*>(found) -
+                                                  static_cast<const char*>(bytes)) + 1
+                       : size;
+  return found;
+}
 
 namespace {
 
@@ -153,11 +172,13 @@ TEST(ReadLine, ExaminesEachByteAFewTimesWhateverTheBytes) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     InputFile file(row.content);
+    const std::size_t beforeLines = memchrBytes;
     all_lines(file);
-    EXPECT_LE(file.bytes_examined(), 4 * row.content.size() + 16);
+    EXPECT_LE(memchrBytes - beforeLines, 4 * row.content.size() + 16);
     InputFile inPieces(row.content);
+    const std::size_t beforePieces = memchrBytes;
     crlf_text(inPieces);
-    EXPECT_LE(inPieces.bytes_examined(), 4 * row.content.size() + 16);
+    EXPECT_LE(memchrBytes - beforePieces, 4 * row.content.size() + 16);
   }
 }
 

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "thrown_error_for_tests.h"
+#include "random_for_tests.h"
 #include "run_error.h"
 
 namespace {
@@ -142,13 +142,7 @@ TEST(NumericValue, PlainTextsAgreeWithTheGeneralScan) {
       "1.493E-01", "1.000E-06", " 1.5d+3 ", "1E", "1E+", "-0E5", "E5", ".E5", "1.5E 3", "1E22",
       "1E23", "1.5e-22", "9E-23", "1E00005", "1E0000",
   };
-  std::uint64_t state = 0x853C49E6748FEA9BULL;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  TestRandom next(0x853C49E6748FEA9BULL);
   for (int i = 0; i < 100000; ++i) {
     std::string text(next() % 3, ' ');
     if (next() % 3 == 0) text += next() % 2 ? '-' : '+';

@@ -85,8 +85,6 @@ class OutputChannel {
   void note_line_start() { column_ = 0; }
   /// What ends each line, e.g. CR LF.
   std::string_view line_end() const { return lineEnd_; }
-  /// The sink that receives the bytes.
-  ByteSink& sink() { return sink_; }
 
  private:
   OutputChannel(ByteSink& sink, bool isConsole, std::string_view lineEnd);

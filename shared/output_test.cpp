@@ -13,7 +13,6 @@
 #include "files.h"
 #include "run_error.h"
 #include "string_sink.h"
-#include "thrown_error_for_tests.h"
 
 namespace {
 

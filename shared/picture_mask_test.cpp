@@ -12,8 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "thrown_error_for_tests.h"
 #include "output.h"
+#include "random_for_tests.h"
 #include "run_error.h"
 #include "string_sink.h"
 
@@ -338,13 +338,7 @@ TEST(FormatFixed, AgreesWithTheGeneralPath) {
       " ###.###",              "#######.######## #.##########", ".###",
       "+.##",                  "##",                     "#.##################",
   };
-  std::uint64_t state = 0x9E3779B97F4A7C15ULL;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  TestRandom next(0x9E3779B97F4A7C15ULL);
   std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 1.0, 9.9999999999999999e-1};
   for (int i = 0; i < 50000; ++i) {
     // Doubles of every binary exponent from about 1E-10 to 1E12, and decimal
@@ -403,13 +397,7 @@ TEST(FixedLine, AgreesWithTheStatementsOfAChannel) {
       " ###.###",
       "#######.######## #.########## #.########## #.##########",
   };
-  std::uint64_t state = 0x6A09E667F3BCC909ULL;
-  auto next = [&state] {
-    state ^= state << 13;
-    state ^= state >> 7;
-    state ^= state << 17;
-    return state;
-  };
+  TestRandom next(0x6A09E667F3BCC909ULL);
   int made = 0, refused = 0;
   for (int i = 0; i < 100000; ++i) {
     const PictureMask mask(masks[i % masks.size()]);

@@ -26,7 +26,6 @@
 #include "file_system.h"
 #include "files.h"
 #include "run_error.h"
-#include "thrown_error_for_tests.h"
 
 namespace fs = std::filesystem;
 

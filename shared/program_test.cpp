@@ -24,15 +24,6 @@ std::string without_address(std::string text) {
   return text;
 }
 
-std::string lines(std::initializer_list<std::string_view> texts) {
-  std::string text;
-  for (const std::string_view line : texts) {
-    text += line;
-    text += platform::CONSOLE_LINE_END;
-  }
-  return text;
-}
-
 std::string error_lines(std::string_view line) { return std::string(line) + "\n"; }
 
 // A run that writes a header line and a body line and ends; the files are
@@ -85,7 +76,7 @@ TEST(RunProgram, FailureAtTheLastFlushIsDiskFull) {
   const ConsoleTranscript run = run_with_answers(
       "", [&](Console& console) { return run_program("STVCONV", short_run, system, console); });
   EXPECT_EQ(255, run.status);
-  EXPECT_EQ(lines({"", "Disk full in module STVCONV  at address ????:????"}),
+  EXPECT_EQ(console_lines({"", "Disk full in module STVCONV  at address ????:????"}),
             without_address(run.out));
   EXPECT_EQ(error_lines("stvconv: cannot write 'out.POS': disk full"), run.err);
   EXPECT_EQ("Geoc. Equat. Orthog. Coord. \r\n", system.files["out.POS"]);
@@ -98,7 +89,7 @@ TEST(RunProgram, FailureAtCloseIsDiskFull) {
   const ConsoleTranscript run = run_with_answers(
       "", [&](Console& console) { return run_program("OBSCONVT", short_run, system, console); });
   EXPECT_EQ(255, run.status);
-  EXPECT_EQ(lines({"", "Disk full in module OBSCONVT at address ????:????"}),
+  EXPECT_EQ(console_lines({"", "Disk full in module OBSCONVT at address ????:????"}),
             without_address(run.out));
   EXPECT_EQ(error_lines("obsconvt: cannot close 'out.POS': disk full"), run.err);
 }
@@ -165,7 +156,7 @@ TEST(RunProgram, FailureWithoutDetailWritesNothingOnStandardError) {
         system, console);
   });
   EXPECT_EQ(255, run.status);
-  EXPECT_EQ(lines({"", "Illegal function call in module STVCONV  at address ????:????"}),
+  EXPECT_EQ(console_lines({"", "Illegal function call in module STVCONV  at address ????:????"}),
             without_address(run.out));
   EXPECT_EQ("", run.err);
 }

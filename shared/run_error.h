@@ -67,6 +67,17 @@ class RunError : public std::exception {
   CodePlace where_;
 };
 
+/// The number of the RunError that `call` throws, or 0 when it returns.
+template <typename Call>
+int thrown_error_number(Call call) {
+  try {
+    call();
+  } catch (const RunError& error) {
+    return error.number();
+  }
+  return 0;
+}
+
 /// The report for `error` in the program `programName`, without its line ends:
 /// text, " in module ", the name padded to 8 characters, " at address " and the
 /// address. For example "File not found in module STVCONV  at address 1A2B:0040".

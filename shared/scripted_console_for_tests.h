@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,7 @@
 #endif
 
 #include "console.h"
+#include "platform.h"
 
 /// A console that is no terminal: typed lines and single keys are the bytes
 /// of `answers`, one after another, and the input ends after them.
@@ -62,6 +64,16 @@ struct ConsoleTranscript {
   std::string out;  // the console's screen, byte for byte
   std::string err;  // standard error, with LF line ends on every system
 };
+
+/// The lines `texts`, each with the console's line end: what a screen shows.
+inline std::string console_lines(std::initializer_list<std::string_view> texts) {
+  std::string text;
+  for (const std::string_view line : texts) {
+    text += line;
+    text += platform::CONSOLE_LINE_END;
+  }
+  return text;
+}
 
 namespace scripted_console_detail {
 

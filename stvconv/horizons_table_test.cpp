@@ -205,9 +205,9 @@ TEST(HorizonsHeader, RefusedByTheLineThatDecides) {
 }
 
 TEST(HorizonsHeader, WhatTheLinesThatDecideSay) {
-  struct Row {
-    const char* what;
-    Table table;
+  // What a table gives: its kind, lines an epoch, units, frame and time
+  // scale, and where X and VZ stand.
+  struct Layout {
     bool csv;
     int linesPerEpoch;
     VectorUnits units;
@@ -215,24 +215,24 @@ TEST(HorizonsHeader, WhatTheLinesThatDecideSay) {
     EpochScale scale;
     HorizonsLayout::Place x, vz;
   };
-  auto with = [](Table table, auto change) {
-    change(table);
-    return table;
+  struct Row {
+    const char* what;
+    Table table;
+    Layout expected;
   };
+  auto with = [](auto value, auto change) {
+    change(value);
+    return value;
+  };
+  // Today's tables in the ICRF, in km and s, epochs in TDB.
   using VU = VectorUnits;
   using VF = VectorFrame;
   using ES = EpochScale;
+  const Layout csv = {true, 1, VU::KM_S, VF::ICRF_EQUATOR, ES::TDB, {0, 2}, {0, 7}};
+  const Layout text = {false, 3, VU::KM_S, VF::ICRF_EQUATOR, ES::TDB, {1, 0}, {2, 2}};
   const Row rows[] = {
-      {"today's ICRF, CSV", Table(), true, 1, VU::KM_S, VF::ICRF_EQUATOR, ES::TDB, {0, 2}, {0, 7}},
-      {"today's ICRF, text",
-       text_table(),
-       false,
-       3,
-       VU::KM_S,
-       VF::ICRF_EQUATOR,
-       ES::TDB,
-       {1, 0},
-       {2, 2}},
+      {"today's ICRF, CSV", Table(), csv},
+      {"today's ICRF, text", text_table(), text},
       {"the older equator",
        with(Table(),
             [](Table& t) {
@@ -241,13 +241,7 @@ TEST(HorizonsHeader, WhatTheLinesThatDecideSay) {
               t.coordinates =
                   "Coordinate systm: Earth Mean Equator and Equinox of Reference Epoch    ";
             }),
-       true,
-       1,
-       VU::KM_S,
-       VF::ICRF_EQUATOR,
-       ES::TDB,
-       {0, 2},
-       {0, 7}},
+       csv},
       {"the older ecliptic, AU-D with blanks after",
        with(Table(),
             [](Table& t) {
@@ -256,87 +250,54 @@ TEST(HorizonsHeader, WhatTheLinesThatDecideSay) {
               t.frame = "Reference frame : ICRF/J2000.0";
               t.coordinates = "Coordinate systm: Ecliptic and Mean Equinox of Reference Epoch";
             }),
-       true,
-       1,
-       VU::AU_D,
-       VF::J2000_ECLIPTIC,
-       ES::TDB,
-       {0, 2},
-       {0, 7}},
+       with(csv,
+            [](Layout& l) {
+              l.units = VU::AU_D;
+              l.frame = VF::J2000_ECLIPTIC;
+            })},
       {"today's ecliptic, KM-D",
        with(text_table(),
             [](Table& t) {
               t.units = "Output units    : KM-D";
               t.frame = "Reference frame : Ecliptic of J2000.0";
             }),
-       false,
-       3,
-       VU::KM_D,
-       VF::J2000_ECLIPTIC,
-       ES::TDB,
-       {1, 0},
-       {2, 2}},
+       with(text,
+            [](Layout& l) {
+              l.units = VU::KM_D;
+              l.frame = VF::J2000_ECLIPTIC;
+            })},
       {"light time, range and range rate: four lines an epoch",
        with(text_table(), [](Table& t) { t.names.push_back("   LT    RG    RR"); }),
-       false,
-       4,
-       VU::KM_S,
-       VF::ICRF_EQUATOR,
-       ES::TDB,
-       {1, 0},
-       {2, 2}},
-      {"JDCT, the older name of TDB",
-       with(text_table(), [](Table& t) { t.names[0] = "JDCT"; }),
-       false,
-       3,
-       VU::KM_S,
-       VF::ICRF_EQUATOR,
-       ES::TDB,
-       {1, 0},
-       {2, 2}},
-      {"JDTT",
-       with(text_table(), [](Table& t) { t.names[0] = "JDTT"; }),
-       false,
-       3,
-       VU::KM_S,
-       VF::ICRF_EQUATOR,
-       ES::TDB,
-       {1, 0},
-       {2, 2}},
+       with(text, [](Layout& l) { l.linesPerEpoch = 4; })},
+      {"JDCT, the older name of TDB", with(text_table(), [](Table& t) { t.names[0] = "JDCT"; }),
+       text},
+      {"JDTT", with(text_table(), [](Table& t) { t.names[0] = "JDTT"; }), text},
       {"UT, and a column of delta-T",
        with(Table(),
             [](Table& t) {
               t.names = {"JDUT, Calendar Date (UT), delta-T, X, Y, Z, VX, VY, VZ, LT, RG, RR,"};
             }),
-       true,
-       1,
-       VU::KM_S,
-       VF::ICRF_EQUATOR,
-       ES::UT,
-       {0, 3},
-       {0, 8}},
+       with(csv,
+            [](Layout& l) {
+              l.scale = ES::UT;
+              l.x = {0, 3};
+              l.vz = {0, 8};
+            })},
       {"a site named BODY CENTER",
-       with(Table(), [](Table& t) { t.site = "Center-site name: BODY CENTER"; }),
-       true,
-       1,
-       VU::KM_S,
-       VF::ICRF_EQUATOR,
-       ES::TDB,
-       {0, 2},
-       {0, 7}},
+       with(Table(), [](Table& t) { t.site = "Center-site name: BODY CENTER"; }), csv},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
     const HorizonsLayout layout = layout_of(row.table);
-    EXPECT_EQ(row.csv, layout.csv);
-    EXPECT_EQ(row.linesPerEpoch, layout.linesPerEpoch);
-    EXPECT_EQ(row.units, layout.units);
-    EXPECT_EQ(row.frame, layout.frame);
-    EXPECT_EQ(row.scale, layout.scale);
-    EXPECT_EQ(row.x.line, layout.position[0].line);
-    EXPECT_EQ(row.x.index, layout.position[0].index);
-    EXPECT_EQ(row.vz.line, layout.velocity[2].line);
-    EXPECT_EQ(row.vz.index, layout.velocity[2].index);
+    EXPECT_EQ(row.expected.csv, layout.csv);
+    EXPECT_EQ(row.expected.linesPerEpoch, layout.linesPerEpoch);
+    EXPECT_EQ(row.expected.units, layout.units);
+    EXPECT_EQ(row.expected.frame, layout.frame);
+    EXPECT_EQ(row.expected.scale, layout.scale);
+    EXPECT_EQ(row.expected.x.line, layout.position[0].line);
+    EXPECT_EQ(row.expected.x.index, layout.position[0].index);
+    EXPECT_EQ(row.expected.vz.line, layout.velocity[2].line);
+    EXPECT_EQ(row.expected.vz.index, layout.velocity[2].index);
   }
 }
 
@@ -596,15 +557,6 @@ ConsoleTranscript run_over(FakeFileSystem& system, const std::string& answers) {
   });
 }
 
-std::string console_lines(std::initializer_list<std::string_view> texts) {
-  std::string text;
-  for (const std::string_view line : texts) {
-    text += line;
-    text += platform::CONSOLE_LINE_END;
-  }
-  return text;
-}
-
 std::string without_address(std::string text) {
   const std::size_t at = text.find(" at address ");
   if (at != std::string::npos) text.replace(at + 12, 9, "????:????");
@@ -687,29 +639,6 @@ TEST(HorizonsRun, RefusedAndMissingTablesWriteNothing) {
   }
 }
 
-TEST(HorizonsRun, CutShortTableEndsWithInputPastEnd) {
-  Table table;
-  table.ended = false;
-  FakeFileSystem system = installation("t.csv", table.text());
-  const ConsoleTranscript result = run_over(system, "t.csv\nout\n");
-  EXPECT_EQ(255, result.status);
-  EXPECT_NE(std::string::npos, result.out.find("Input past end of file in module STVCONV  at"));
-  EXPECT_EQ("stvconv: 't.csv' is cut short: it ends at line 16, before its $$EOE line\n",
-            result.err);
-  // What was converted stays; the .POS file has no end line.
-  EXPECT_EQ(WORKED_POS.substr(0, WORKED_POS.size() - 3), system.files["out.POS"]);
-  EXPECT_EQ(WORKED_ST, system.files["out.ST"]);
-}
-
-TEST(HorizonsRun, OutputThatIsTheTableIsRefused) {
-  FakeFileSystem system = installation("x.POS", Table().text());
-  const ConsoleTranscript result = run_over(system, "x.POS\nx\n");
-  EXPECT_EQ(255, result.status);
-  EXPECT_EQ("stvconv: cannot create 'x.POS': it is the same file as the input 'x.POS'\n",
-            result.err);
-  EXPECT_EQ(Table().text(), system.files["x.POS"]);
-}
-
 // The worked row without its VZ field, and the worked text epoch without Z.
 const std::string ROW_WITHOUT_VZ = WORKED_ROW.substr(0, WORKED_ROW.rfind(",  7.372565"));
 const std::string TEXT_WITHOUT_Z = WORKED_TEXT[1].substr(0, WORKED_TEXT[1].rfind(" Z ="));
@@ -764,37 +693,68 @@ TEST(HorizonsRun, ShortEpochLinesAreCountedInAWarning) {
   EXPECT_EQ(WORKED_POS, system.files["out.POS"]);
 }
 
-TEST(HorizonsRun, LastLineCutBeforeItsNumbersIsNotConverted) {
-  // The file stops inside its second row, without a line end: the first
-  // epoch is converted, the cut one is not.
-  Table table;
-  table.ended = false;
-  table.epochs = {WORKED_ROW, ROW_WITHOUT_VZ};
-  std::string content = table.text();
-  content.pop_back();  // the last line end
-  FakeFileSystem system = installation("t.csv", content);
-  const ConsoleTranscript result = run_over(system, "t.csv\nout\n");
-  EXPECT_EQ(255, result.status);
-  EXPECT_NE(std::string::npos, result.out.find("Input past end of file in module STVCONV  at"));
-  EXPECT_EQ("stvconv: 't.csv' is cut short: it ends at line 17, before its $$EOE line\n",
-            result.err);
-  EXPECT_EQ(WORKED_POS.substr(0, WORKED_POS.size() - 3), system.files["out.POS"]);
-  EXPECT_EQ(WORKED_ST, system.files["out.ST"]);
+TEST(HorizonsRun, CutShortTableEndsWithInputPastEnd) {
+  // A table without its $$EOE line; one that stops inside its second row,
+  // without a line end: the first epoch is converted, the cut one is not.
+  Table whole;
+  whole.ended = false;
+  Table cut;
+  cut.ended = false;
+  cut.epochs = {WORKED_ROW, ROW_WITHOUT_VZ};
+  std::string cutText = cut.text();
+  cutText.pop_back();  // the last line end
+  struct Row {
+    const char* what;
+    std::string content;
+    std::string detail;
+  };
+  const Row rows[] = {
+      {"no $$EOE line", whole.text(),
+       "stvconv: 't.csv' is cut short: it ends at line 16, before its $$EOE line\n"},
+      {"the last line cut before its numbers", cutText,
+       "stvconv: 't.csv' is cut short: it ends at line 17, before its $$EOE line\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    FakeFileSystem system = installation("t.csv", row.content);
+    const ConsoleTranscript result = run_over(system, "t.csv\nout\n");
+    EXPECT_EQ(255, result.status);
+    EXPECT_NE(std::string::npos, result.out.find("Input past end of file in module STVCONV  at"));
+    EXPECT_EQ(row.detail, result.err);
+    // What was converted stays; the .POS file has no end line.
+    EXPECT_EQ(WORKED_POS.substr(0, WORKED_POS.size() - 3), system.files["out.POS"]);
+    EXPECT_EQ(WORKED_ST, system.files["out.ST"]);
+  }
 }
 
-TEST(HorizonsRun, OutputThatIsLeapSecondsIsRefusedBeforeAnyIsMade) {
-  // LEAPSECS.DAT is a file of the run too: the .ST name that reaches it is
-  // refused before the .POS file is created.
-  FakeFileSystem system = installation("t.csv", Table().text());
-  system.links["out.ST"] = native("../CFG/LEAPSECS.DAT");
-  const std::map<std::string, std::string> before = system.files;
-  const ConsoleTranscript result = run_over(system, "t.csv\nout\n");
-  EXPECT_EQ(255, result.status);
-  EXPECT_NE(std::string::npos, result.out.find("Path/File access error in module STVCONV  at"));
-  EXPECT_EQ("stvconv: cannot create 'out.ST': it is the same file as the input '" +
-                native("../CFG/LEAPSECS.DAT") + "'\n",
-            result.err);
-  EXPECT_EQ(before, system.files);
+TEST(HorizonsRun, OutputThatIsAFileOfTheRunIsRefusedBeforeAnyIsMade) {
+  // The table itself, and LEAPSECS.DAT, which is a file of the run too: the
+  // .ST name that reaches it is refused before the .POS file is created.
+  FakeFileSystem table = installation("x.POS", Table().text());
+  FakeFileSystem leapSeconds = installation("t.csv", Table().text());
+  leapSeconds.links["out.ST"] = native("../CFG/LEAPSECS.DAT");
+  struct Row {
+    const char* what;
+    FakeFileSystem& system;
+    const char* answers;
+    std::string detail;
+  };
+  const Row rows[] = {
+      {"the table", table, "x.POS\nx\n",
+       "stvconv: cannot create 'x.POS': it is the same file as the input 'x.POS'\n"},
+      {"LEAPSECS.DAT", leapSeconds, "t.csv\nout\n",
+       "stvconv: cannot create 'out.ST': it is the same file as the input '" +
+           native("../CFG/LEAPSECS.DAT") + "'\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const std::map<std::string, std::string> before = row.system.files;
+    const ConsoleTranscript result = run_over(row.system, row.answers);
+    EXPECT_EQ(255, result.status);
+    EXPECT_NE(std::string::npos, result.out.find("Path/File access error in module STVCONV  at"));
+    EXPECT_EQ(row.detail, result.err);
+    EXPECT_EQ(before, row.system.files);
+  }
 }
 
 }  // namespace

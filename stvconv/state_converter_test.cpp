@@ -7,18 +7,13 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "fake_file_system.h"
-#include "files.h"
 #include "run_error.h"
-#include "thrown_error_for_tests.h"
+#include "write_outcome_for_tests.h"
 
 namespace {
-
-constexpr int NO_FAILURE = -1;
 
 // Lines enough for the .POS file to pass several blocks of the file writer:
 // some too wide for their fields, some short, some naming no month (which
@@ -48,30 +43,14 @@ std::vector<std::string> lines(int badLine = NO_FAILURE) {
   return list;
 }
 
-// What a run left: the files and the number of the error it ended with, 0
-// for none.
-struct Outcome {
-  std::map<std::string, std::string> files;
-  int error = 0;
-  bool operator==(const Outcome&) const = default;
-};
-
-// The files a run over a file system with `spaceLeft` bytes of space left
-// leaves (closed as the run frame closes them on the way out), with the .POS
-// header, and the error it ends with.
+// What a run over a file system that stores `spaceLeft` bytes more leaves,
+// the .POS header written first.
 template <typename Write>
-Outcome run(long long spaceLeft, Write write) {
-  FakeFileSystem system;
-  system.spaceLeft = spaceLeft;
-  const int error = thrown_error_number([&] {
-    Channels files(system);
-    OutputChannel& pos = files.open_output(2, "out.POS");
-    OutputChannel& st = files.open_output(3, "out.ST");
+WriteOutcome run(long long spaceLeft, Write write) {
+  return run_writes(spaceLeft, "out.POS", "out.ST", [&](OutputChannel& pos, OutputChannel& st) {
     pos.write_text("Geoc. Equat. Orthog. Coord. ", Ending::END_LINE);
     write(pos, st);
-    files.close_all();
   });
-  return Outcome{system.files, error};
 }
 
 // One line after another straight into the files, the caller failing
@@ -80,7 +59,7 @@ void convert_one_by_one(OutputChannel& pos, OutputChannel& st, int callerFailsAt
   const std::vector<std::string> list = lines(badLine);
   StateRecord record;
   for (int i = 0; i < static_cast<int>(list.size()); ++i) {
-    if (i == callerFailsAt) throw RunError(INPUT_PAST_END);
+    if (i == callerFailsAt) throw RunError(INPUT_PAST_END, CALLER_FAILS);
     decode_line(list[i], record);
     write_pos_line(pos, record);
     if (i == 0) write_start_state(st, record, "out");
@@ -95,7 +74,7 @@ void convert_in_blocks(OutputChannel& pos, OutputChannel& st, int callerFailsAt,
   const std::vector<std::string> list = lines(badLine);
   try {
     for (int i = 0; i < static_cast<int>(list.size()); ++i) {
-      if (i == callerFailsAt) throw RunError(INPUT_PAST_END);
+      if (i == callerFailsAt) throw RunError(INPUT_PAST_END, CALLER_FAILS);
       if (i % 3 != 0) {
         converter.add_line(list[i]);
         continue;
@@ -115,7 +94,7 @@ void convert_in_blocks(OutputChannel& pos, OutputChannel& st, int callerFailsAt,
 }
 
 TEST(StateConverter, FilesAreWhatConvertingOneByOneGivesWhateverFailsWhere) {
-  const Outcome whole = run(-1, [](OutputChannel& pos, OutputChannel& st) {
+  const WriteOutcome whole = run(-1, [](OutputChannel& pos, OutputChannel& st) {
     convert_one_by_one(pos, st, NO_FAILURE, NO_FAILURE);
   });
   const auto total =
@@ -138,7 +117,7 @@ TEST(StateConverter, FilesAreWhatConvertingOneByOneGivesWhateverFailsWhere) {
       {21, NO_FAILURE},         {1234, NO_FAILURE}, {NO_FAILURE, 0}, {NO_FAILURE, 2},
       {NO_FAILURE, 1500},       {1700, 1500},       {1500, 1700}};
   auto check = [](long long space, Failure failure) {
-    const Outcome expected = run(space, [&](OutputChannel& pos, OutputChannel& st) {
+    const WriteOutcome expected = run(space, [&](OutputChannel& pos, OutputChannel& st) {
       convert_one_by_one(pos, st, failure.caller, failure.badLine);
     });
     for (const unsigned threads : {0u, 3u}) {
@@ -170,7 +149,7 @@ TEST(StateConverter, FilesAreWhatConvertingOneByOneGivesWhateverFailsWhere) {
 }
 
 TEST(StateConverter, AnyBlockSizeAndThreadsGiveTheSameFilesAndShortLines) {
-  const Outcome expected = run(-1, [](OutputChannel& pos, OutputChannel& st) {
+  const WriteOutcome expected = run(-1, [](OutputChannel& pos, OutputChannel& st) {
     convert_one_by_one(pos, st, NO_FAILURE, NO_FAILURE);
   });
   // Lines 6, 339, 672, ... end before vz, and 8, 9, 258, 259, ...

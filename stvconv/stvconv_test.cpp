@@ -17,9 +17,9 @@
 #include "fake_file_system.h"
 #include "platform.h"
 #include "program.h"
+#include "run_error.h"
 #include "scripted_console_for_tests.h"
 #include "string_sink.h"
-#include "thrown_error_for_tests.h"
 
 namespace {
 
@@ -260,15 +260,6 @@ const std::string WORKED_POS =
 const std::string WORKED_ST =
     " 92453079.75 \r\n0 0 20 0 out\r\n-.006778137   .0421   .5 \r\n"
     "-7.1234567   1.5   .000125 \r\n0 0 0 0.111\r\n";
-
-std::string console_lines(std::initializer_list<std::string_view> texts) {
-  std::string text;
-  for (const std::string_view line : texts) {
-    text += line;
-    text += platform::CONSOLE_LINE_END;
-  }
-  return text;
-}
 
 const std::string DIALOGUE =
     console_lines({"Input FileName  ? in.txt", "Output FileName, without ext ? out"});

@@ -6,7 +6,6 @@
 #include <string>
 
 #include "run_error.h"
-#include "thrown_error_for_tests.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
-// The launchers' command line.
-#include "command_line.h"
+// The launchers' command line and their program around it.
+#include "launcher_arguments.h"
 
 #include <cstdio>
 
@@ -61,4 +61,13 @@ std::optional<int> handle_launcher_arguments(std::string_view name, const Launch
   const std::string usage = "Usage: " + std::string(name) + "\n";
   show(stderr, std::string(name) + ": " + reason + "\n" + usage, params, system);
   return LAUNCHER_USAGE_STATUS;
+}
+
+int launcher_main(std::string_view name, const LauncherParams& params, int argc, char** argv,
+                  LauncherSystem& system) {
+  const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+  if (const auto status = handle_launcher_arguments(name, params, arguments, system)) {
+    return *status;
+  }
+  return run_launcher(params, system);
 }

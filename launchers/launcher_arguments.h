@@ -1,4 +1,5 @@
-// The launchers' command line: they take no arguments but --help and --version.
+// The launchers' command line and their program around it: they take no arguments
+// but --help and --version.
 #pragma once
 
 #include <optional>
@@ -24,3 +25,10 @@ std::string launcher_help(std::string_view name, const LauncherParams& params);
 std::optional<int> handle_launcher_arguments(std::string_view name, const LauncherParams& params,
                                              const std::vector<std::string>& arguments,
                                              LauncherSystem& system);
+
+/// The whole program of the launcher `name` with `params`, started with
+/// `argc` and `argv` as main has them: handles the arguments
+/// (handle_launcher_arguments), else runs the launcher (run_launcher), on
+/// `system`. Returns the exit status.
+int launcher_main(std::string_view name, const LauncherParams& params, int argc, char** argv,
+                  LauncherSystem& system);
