@@ -16,8 +16,6 @@ bool is_text_byte(unsigned char c) {
   return c >= 0x20 || c == '\t' || c == '\n' || c == '\r' || c == '\f';
 }
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 }  // namespace
 
 SourceText source_from_bytes(std::string name, std::string bytes) {
@@ -65,11 +63,7 @@ void refuse_cut_last_row(const SourceText& source, const SourceLine& line, std::
                          " columns of a row (truncated file?)");
 }
 
-std::string_view trim(std::string_view text) {
-  while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
-  while (!text.empty() && is_blank(text.back())) text.remove_suffix(1);
-  return text;
-}
+std::string_view trim(std::string_view text) { return trimmed(text, " \t\r\n"); }
 
 std::vector<std::string_view> split_words(std::string_view text) {
   std::vector<std::string_view> words;

@@ -6,6 +6,7 @@
 
 #include "ades_records.h"
 #include "run_error.h"
+#include "text.h"
 
 namespace {
 
@@ -23,11 +24,7 @@ std::vector<std::string_view> split(std::string_view line) {
   return fields;
 }
 
-std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
+constexpr std::string_view FIELD_BLANKS = " \t";
 
 bool is_name(std::string_view text) {
   if (text.empty() || text[0] < 'a' || text[0] > 'z') return false;
@@ -41,7 +38,7 @@ bool is_name(std::string_view text) {
 
 bool is_keyword_line(const std::vector<std::string_view>& fields) {
   for (const std::string_view field : fields) {
-    if (!is_name(trimmed(field))) return false;
+    if (!is_name(trimmed(field, FIELD_BLANKS))) return false;
   }
   return true;
 }
@@ -57,12 +54,12 @@ void read_ades_psv(InputFile& input, std::string_view inputName, ForeignFile& fi
   while (!input.at_end()) {
     input.read_line(line);
     ++number;
-    const std::string_view text = trimmed(line);
+    const std::string_view text = trimmed(line, FIELD_BLANKS);
     if (text.empty() || text[0] == '#' || text[0] == '!') continue;
     const std::vector<std::string_view> fields = split(line);
     if (is_keyword_line(fields)) {
       names.clear();
-      for (const std::string_view field : fields) names.emplace_back(trimmed(field));
+      for (const std::string_view field : fields) names.emplace_back(trimmed(field, FIELD_BLANKS));
       kind = psv_table_kind(names);
       named = true;
       continue;

@@ -42,11 +42,7 @@ constexpr std::string_view PROGRAM_CODES =
 constexpr std::string_view GEODETIC_SYSTEM = "WGS84";
 constexpr std::string_view SPACE_SYSTEMS[] = {"ICRF_KM", "ICRF_AU"};
 
-std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
+constexpr std::string_view FIELD_BLANKS = " \t\r\n";
 
 template <std::size_t N>
 char letter_of(const std::pair<std::string_view, char> (&table)[N], std::string_view name,
@@ -195,7 +191,7 @@ std::string_view AdesRecord::field(std::string_view name) const {
 }
 
 void AdesRecord::add(std::string_view name, std::string_view text) {
-  text = trimmed(text);
+  text = trimmed(text, FIELD_BLANKS);
   if (!text.empty()) fields.emplace_back(std::string(name), std::string(text));
 }
 

@@ -38,12 +38,6 @@ std::size_t word_place(std::string_view text, std::string_view word) {
   return std::string_view::npos;
 }
 
-std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(' ');
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 }  // namespace
 
 const OpticalLayout& optical_layout(std::string_view firstTitle, std::string_view secondTitle) {
@@ -68,7 +62,7 @@ bool is_observer_position(std::string_view line, const OpticalLayout& layout) {
 }
 
 std::string_view station_code(std::string_view jplNumber) {
-  const std::string_view number = trimmed(jplNumber);
+  const std::string_view number = trimmed(jplNumber, " ");
   for (const auto& [jpl, mpc] : JPL_STATIONS) {
     if (equal(number, jpl)) return mpc;
   }

@@ -42,11 +42,6 @@ std::string_view without_leading_blanks(std::string_view text) {
   return first == std::string_view::npos ? std::string_view() : text.substr(first);
 }
 
-std::string_view trimmed(std::string_view text) {
-  text = without_leading_blanks(text);
-  return text.substr(0, text.find_last_not_of(BLANKS) + 1);
-}
-
 bool is_blank(std::string_view line) { return without_leading_blanks(line).empty(); }
 
 // Bytes that no text holds: NUL and the control bytes other than tab, the
@@ -84,7 +79,7 @@ bool is_psv_keyword_line(std::string_view line) {
   int names = 0;
   for (std::string_view rest = line;;) {
     const std::size_t bar = rest.find('|');
-    const std::string_view name = trimmed(rest.substr(0, bar));
+    const std::string_view name = trimmed(rest.substr(0, bar), BLANKS);
     if (name.empty()) {
       if (bar == std::string_view::npos && names > 0) break;  // after a last "|"
       return false;

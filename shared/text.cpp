@@ -23,6 +23,12 @@ std::string_view right(std::string_view text, int count) {
   return text.substr(text.size() - kept);
 }
 
+std::string_view trimmed(std::string_view text, std::string_view blanks) {
+  const std::size_t first = text.find_first_not_of(blanks);
+  if (first == std::string_view::npos) return {};
+  return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
 std::string upper(std::string_view text) {
   std::string result(text);
   for (char& c : result) {

@@ -15,6 +15,8 @@ std::string_view substring(std::string_view text, int start, int length);
 /// Throws RunError 5 for a negative count.
 std::string_view left(std::string_view text, int count);
 std::string_view right(std::string_view text, int count);
+/// `text` without the bytes of `blanks` at its start and at its end.
+std::string_view trimmed(std::string_view text, std::string_view blanks);
 /// "a" to "z" become capitals; every other byte stays.
 std::string upper(std::string_view text);
 /// Same length and same bytes; case matters.

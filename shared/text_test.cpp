@@ -15,6 +15,20 @@
 
 namespace {
 
+TEST(Trimmed, DropsOnlyTheGivenBytesAtBothEnds) {
+  struct Row {
+    std::string_view text, blanks, expected;
+  };
+  const Row rows[] = {
+      {"  a b  ", " ", "a b"}, {"\t a\t", " ", "\t a\t"},  // a tab is no blank here
+      {"\t a\t", " \t", "a"},  {" \r\n", " \t\r\n", ""},  {"", " ", ""}, {"ab", " ", "ab"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << '"' << row.text << '"');
+    EXPECT_EQ(row.expected, trimmed(row.text, row.blanks));
+  }
+}
+
 TEST(Substring, CountsFromOneAndStopsAtTheEnd) {
   struct Row {
     const char* text;

@@ -40,12 +40,6 @@ constexpr std::string_view ASK_UNITS = "OUT_UNITS KM-S";
 constexpr std::string_view ASK_STATES = "VEC_TABLE 2";
 constexpr std::string_view ASK_JULIAN_DATES = "CAL_FORMAT JD";
 
-std::string_view trimmed(std::string_view text) {
-  const std::size_t first = text.find_first_not_of(BLANKS);
-  if (first == std::string_view::npos) return {};
-  return text.substr(first, text.find_last_not_of(BLANKS) - first + 1);
-}
-
 bool begins_with(std::string_view text, std::string_view start) {
   return equal(left(text, static_cast<int>(start.size())), start);
 }
@@ -127,7 +121,8 @@ std::vector<std::string_view> pieces(std::string_view line, char separator) {
   }
   for (std::size_t at = 0;;) {
     const std::size_t end = line.find(separator, at);
-    result.push_back(trimmed(line.substr(at, end == std::string_view::npos ? end : end - at)));
+    result.push_back(
+        trimmed(line.substr(at, end == std::string_view::npos ? end : end - at), BLANKS));
     if (end == std::string_view::npos) return result;
     at = end + 1;
   }
@@ -190,7 +185,7 @@ Header read_header(InputFile& file, const std::string& name, long long& lineNumb
     }
     file.read_line(line);
     ++lineNumber;
-    const std::string_view text = trimmed(line);
+    const std::string_view text = trimmed(line, BLANKS);
     if (begins_with(text, START_OF_EPOCHS)) break;
     if (text.empty()) continue;
     if (text[0] == '*') {
@@ -201,8 +196,8 @@ Header read_header(InputFile& file, const std::string& name, long long& lineNumb
     HeaderLine headerLine{lineNumber, line, {}};
     const std::size_t colon = line.find(':');
     if (colon != std::string::npos) {
-      const std::string_view key = trimmed(std::string_view(line).substr(0, colon));
-      headerLine.value = std::string(trimmed(std::string_view(line).substr(colon + 1)));
+      const std::string_view key = trimmed(std::string_view(line).substr(0, colon), BLANKS);
+      headerLine.value = std::string(trimmed(std::string_view(line).substr(colon + 1), BLANKS));
       HeaderLine* decides = equal(key, CENTRE_KEY)        ? &header.centre
                             : equal(key, SITE_KEY)        ? &header.site
                             : equal(key, UNITS_KEY)       ? &header.units
@@ -351,7 +346,7 @@ bool HorizonsTable::next_line(std::string& line) {
   while (!file_.at_end()) {
     file_.read_line(line);
     ++lineNumber_;
-    if (!trimmed(line).empty()) return true;
+    if (!trimmed(line, BLANKS).empty()) return true;
   }
   return false;
 }
@@ -367,7 +362,7 @@ bool HorizonsTable::next_epoch(HorizonsEpoch& epoch) {
   long long firstLine = 0;
   for (int line = 0; line < layout_.linesPerEpoch; ++line) {
     if (!next_line(lines_[line])) cut_short(CodePlace::here());
-    if (begins_with(trimmed(lines_[line]), END_OF_EPOCHS)) {
+    if (begins_with(trimmed(lines_[line], BLANKS), END_OF_EPOCHS)) {
       if (line == 0) return false;
       throw RunError(INPUT_PAST_END, "'" + name_ + "' is cut short: the epoch of line " +
                                          std::to_string(firstLine) + " has " +
