@@ -65,7 +65,7 @@ void read_ades_psv(InputFile& input, std::string_view inputName, ForeignFile& fi
       continue;
     }
     if (!input.line_ended() && named && fields.size() < names.size()) {
-      throw RunError(INPUT_PAST_END, "'" + std::string(inputName) + "' is cut short: line " +
+      throw RunError(INPUT_PAST_END, quoted(inputName) + " is cut short: line " +
                                          std::to_string(number) + " ends in field " +
                                          std::to_string(fields.size()) + " of " +
                                          std::to_string(names.size()));

@@ -6,6 +6,7 @@
 
 #include "ades_records.h"
 #include "run_error.h"
+#include "text.h"
 #include "xml_reader.h"
 
 namespace {
@@ -144,13 +145,6 @@ Outline outline(std::string_view document) {
   found.closed = body.size() >= closing.size() && body.size() > tagEnd &&
                  body.substr(body.size() - closing.size()) == closing;
   return found;
-}
-
-std::string quoted(std::string_view name) {
-  std::string text = "'";
-  text += name;
-  text += '\'';
-  return text;
 }
 
 }  // namespace

@@ -8,15 +8,9 @@
 #include "export_layout.h"
 #include "export_texts.h"
 #include "run_error.h"
+#include "text.h"
 
 namespace {
-
-std::string quoted(std::string_view name) {
-  std::string text = "'";
-  text += name;
-  text += '\'';
-  return text;
-}
 
 // A value of a row as its text: a string as it stands, a number as JSON
 // writes it, nothing for null and anything else.

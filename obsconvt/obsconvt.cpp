@@ -89,10 +89,6 @@ Answers given_answers(const CommandLine& command) {
   return answers;
 }
 
-bool begins_with(std::string_view line, std::string_view start) {
-  return equal(left(line, static_cast<int>(start.size())), start);
-}
-
 // The lines of an observation file, read one at a time, each with its number
 // in the file and whether it ended with a line end.
 class ExportLines {
@@ -130,7 +126,7 @@ Header read_titles(ExportLines& lines, std::string& line) {
   for (std::string& title : titles) {
     if (lines.at_end()) break;
     lines.read(line);
-    if (!begins_with(line, "!")) {
+    if (!line.starts_with("!")) {
       header.lineWaiting = true;
       break;
     }
@@ -146,7 +142,7 @@ Header read_titles(ExportLines& lines, std::string& line) {
 Header read_header(ExportLines& lines, std::string& line) {
   for (int i = 0; i < HEADER_LINES; ++i) {
     lines.read(line);
-    if (begins_with(line, END_OF_HEADER)) return read_titles(lines, line);
+    if (line.starts_with(END_OF_HEADER)) return read_titles(lines, line);
   }
   return Header{};
 }
@@ -165,7 +161,7 @@ class ObservationPass {
     while (lineWaiting || !lines_.at_end()) {
       if (!lineWaiting) lines_.read(line);
       lineWaiting = false;
-      if (begins_with(line, "!")) {
+      if (line.starts_with("!")) {
         // The radar section: a "!" line and one more line of column titles,
         // which name the layout of the radar lines.
         section = Section::RADAR;
@@ -222,7 +218,7 @@ class ObservationPass {
     if (!lines_.at_end()) {
       lines_.read(next_);
       // The titles of the radar section have an "s" in the technique column.
-      if (!begins_with(next_, "!") && is_observer_position(next_, layout)) {
+      if (!next_.starts_with("!") && is_observer_position(next_, layout)) {
         if (!lines_.ended() && static_cast<int>(next_.size()) < last_column(layout.height)) {
           throw_cut_short(next_, last_column(layout.positionCode));
         }

@@ -29,10 +29,6 @@ constexpr std::size_t CONTROL_SHARE = 10;
 constexpr int TRACKSTAR_NUMBERS = 6;  // x, y, z, vx, vy, vz
 constexpr std::string_view BLANKS = " \t";
 
-bool begins_with(std::string_view line, std::string_view start) {
-  return equal(left(line, static_cast<int>(start.size())), start);
-}
-
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 bool is_lower(char c) { return c >= 'a' && c <= 'z'; }
 bool is_letter(char c) { return is_lower(c) || (c >= 'A' && c <= 'Z'); }
@@ -69,8 +65,7 @@ std::vector<std::string> lines_of(std::string_view head) {
 // "# version=2017", "#version=2022", " # version = 2017".
 bool is_ades_version_line(std::string_view line) {
   line = without_leading_blanks(line);
-  return begins_with(line, "#") &&
-         begins_with(without_leading_blanks(line.substr(1)), ADES_VERSION);
+  return line.starts_with("#") && without_leading_blanks(line.substr(1)).starts_with(ADES_VERSION);
 }
 
 // "permID |provID |obsTime": names of letters and digits that begin with a
@@ -108,7 +103,7 @@ bool is_mpc_line(std::string_view line) {
 // "COD 802", "OBS J. Smith", "ACK Batch 12".
 bool is_mpc_header_line(std::string_view line) {
   for (const std::string_view keyword : MPC_HEADER_KEYWORDS) {
-    if (begins_with(line, keyword) && (line.size() == keyword.size() || line[3] == ' ')) {
+    if (line.starts_with(keyword) && (line.size() == keyword.size() || line[3] == ' ')) {
       return true;
     }
   }
@@ -188,22 +183,22 @@ bool is_trackstar_record(std::string_view line) {
 // The kind the lines show, the first line that is not blank being `first`.
 FileKind kind_of_lines(const std::vector<std::string>& lines, std::size_t first) {
   const std::string_view opening = without_leading_blanks(lines[first]);
-  if (begins_with(opening, "<") || is_ades_version_line(opening)) return FileKind::ADES;
-  if (begins_with(opening, "{") || begins_with(opening, "[")) return FileKind::JSON;
+  if (opening.starts_with("<") || is_ades_version_line(opening)) return FileKind::ADES;
+  if (opening.starts_with("{") || opening.starts_with("[")) return FileKind::JSON;
 
   for (const std::string& line : lines) {
-    if (begins_with(without_leading_blanks(line), START_OF_EPHEMERIS)) {
+    if (without_leading_blanks(line).starts_with(START_OF_EPHEMERIS)) {
       return FileKind::HORIZONS_TABLE;
     }
   }
   for (std::size_t i = 0; i < lines.size() && i < HEAD_LINES; ++i) {
-    if (begins_with(lines[i], END_OF_HEADER)) return FileKind::OBSERVATION_EXPORT;
+    if (lines[i].starts_with(END_OF_HEADER)) return FileKind::OBSERVATION_EXPORT;
   }
 
   std::size_t line = first;
   while (line < lines.size() &&
-         (is_blank(lines[line]) || begins_with(without_leading_blanks(lines[line]), "#") ||
-          begins_with(without_leading_blanks(lines[line]), "!"))) {
+         (is_blank(lines[line]) || without_leading_blanks(lines[line]).starts_with("#") ||
+          without_leading_blanks(lines[line]).starts_with("!"))) {
     ++line;
   }
   if (line < lines.size() && is_psv_keyword_line(lines[line])) return FileKind::ADES;
@@ -225,7 +220,7 @@ FileKind file_kind(std::string_view head) {
   head = head.substr(0, head.find(END_OF_TEXT));
   if (head.empty()) return FileKind::EMPTY;
   if (is_binary(head)) return FileKind::BINARY;
-  if (begins_with(head, BYTE_ORDER_MARK)) head.remove_prefix(BYTE_ORDER_MARK.size());
+  if (head.starts_with(BYTE_ORDER_MARK)) head.remove_prefix(BYTE_ORDER_MARK.size());
   const std::vector<std::string> lines = lines_of(head);
   for (std::size_t first = 0; first < lines.size(); ++first) {
     if (!is_blank(lines[first])) return kind_of_lines(lines, first);

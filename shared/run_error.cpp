@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include "text.h"
+
 namespace {
 
 struct ErrorRow {
@@ -88,9 +90,8 @@ std::string file_failure(std::string_view verb, std::string_view name, std::stri
   if (name.empty()) {
     text += " a file";
   } else {
-    text += " '";
-    text += name;
-    text += "'";
+    text += ' ';
+    text += quoted(name);
   }
   text += ": ";
   text += reason;
@@ -104,9 +105,8 @@ std::string standard_output_failure(std::string_view reason) {
 }
 
 std::string cut_short(std::string_view name, long long line, std::size_t length, int wholeLength) {
-  std::string text = "'";
-  text += name;
-  text += "' is cut short: line " + std::to_string(line) + " ends at column " +
+  std::string text = quoted(name);
+  text += " is cut short: line " + std::to_string(line) + " ends at column " +
           std::to_string(length) + " of " + std::to_string(wholeLength);
   return text;
 }

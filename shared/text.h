@@ -17,6 +17,8 @@ std::string_view left(std::string_view text, int count);
 std::string_view right(std::string_view text, int count);
 /// `text` without the bytes of `blanks` at its start and at its end.
 std::string_view trimmed(std::string_view text, std::string_view blanks);
+/// `text` in single quotes, as messages name a file: 'text'.
+std::string quoted(std::string_view text);
 /// "a" to "z" become capitals; every other byte stays.
 std::string upper(std::string_view text);
 /// Same length and same bytes; case matters.

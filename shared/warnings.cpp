@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "text.h"
+
 void NameCounts::add(std::string_view name) {
   ++total_;
   const auto [place, added] = places_.try_emplace(std::string(name), counts_.size());
@@ -22,8 +24,8 @@ std::string NameCounts::listing() const {
   for (std::size_t i = 0; i < order.size() && i < LISTED; ++i) {
     if (i > 0) text += ", ";
     const std::string& name = order[i].first;
-    const bool quoted = name.empty() || name.find(' ') != std::string::npos;
-    text += quoted ? "'" + name + "'" : name;
+    const bool inQuotes = name.empty() || name.find(' ') != std::string::npos;
+    text += inQuotes ? quoted(name) : name;
     text += ' ';
     text += std::to_string(order[i].second);
   }

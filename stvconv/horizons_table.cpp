@@ -40,10 +40,6 @@ constexpr std::string_view ASK_UNITS = "OUT_UNITS KM-S";
 constexpr std::string_view ASK_STATES = "VEC_TABLE 2";
 constexpr std::string_view ASK_JULIAN_DATES = "CAL_FORMAT JD";
 
-bool begins_with(std::string_view text, std::string_view start) {
-  return equal(left(text, static_cast<int>(start.size())), start);
-}
-
 bool contains(std::string_view text, std::string_view part) {
   return text.find(part) != std::string_view::npos;
 }
@@ -87,7 +83,7 @@ std::string shown(std::string_view line) {
   return text;
 }
 
-std::string table_is(const std::string& name) { return "'" + name + "' is a JPL Horizons table "; }
+std::string table_is(const std::string& name) { return quoted(name) + " is a JPL Horizons table "; }
 
 // Refuses the table by the header line that decides.
 [[noreturn]] void refuse(const std::string& name, const HeaderLine& line, std::string_view what,
@@ -179,14 +175,14 @@ Header read_header(InputFile& file, const std::string& name, long long& lineNumb
   std::string line;
   while (true) {
     if (file.at_end()) {
-      throw RunError(INPUT_PAST_END, "'" + name + "' is cut short: it ends at line " +
+      throw RunError(INPUT_PAST_END, quoted(name) + " is cut short: it ends at line " +
                                          std::to_string(lineNumber) + ", before its " +
                                          std::string(START_OF_EPOCHS) + " line");
     }
     file.read_line(line);
     ++lineNumber;
     const std::string_view text = trimmed(line, BLANKS);
-    if (begins_with(text, START_OF_EPOCHS)) break;
+    if (text.starts_with(START_OF_EPOCHS)) break;
     if (text.empty()) continue;
     if (text[0] == '*') {
       labelsBefore = std::move(labels);
@@ -216,7 +212,7 @@ Header read_header(InputFile& file, const std::string& name, long long& lineNumb
 
 void check_centre(const Header& header, const std::string& name) {
   if (header.centre.number == 0) refuse_missing(name, CENTRE_KEY, ASK_CENTRE);
-  if (!begins_with(header.centre.value, EARTH)) {
+  if (!header.centre.value.starts_with(EARTH)) {
     refuse(name, header.centre, "not centred on the Earth", ASK_CENTRE);
   }
   if (header.site.number == 0) refuse_missing(name, SITE_KEY, ASK_CENTRE);
@@ -353,7 +349,7 @@ bool HorizonsTable::next_line(std::string& line) {
 
 void HorizonsTable::cut_short(CodePlace where) const {
   throw RunError(INPUT_PAST_END,
-                 "'" + name_ + "' is cut short: it ends at line " + std::to_string(lineNumber_) +
+                 quoted(name_) + " is cut short: it ends at line " + std::to_string(lineNumber_) +
                      ", before its " + std::string(END_OF_EPOCHS) + " line",
                  where);
 }
@@ -362,9 +358,9 @@ bool HorizonsTable::next_epoch(HorizonsEpoch& epoch) {
   long long firstLine = 0;
   for (int line = 0; line < layout_.linesPerEpoch; ++line) {
     if (!next_line(lines_[line])) cut_short(CodePlace::here());
-    if (begins_with(trimmed(lines_[line], BLANKS), END_OF_EPOCHS)) {
+    if (trimmed(lines_[line], BLANKS).starts_with(END_OF_EPOCHS)) {
       if (line == 0) return false;
-      throw RunError(INPUT_PAST_END, "'" + name_ + "' is cut short: the epoch of line " +
+      throw RunError(INPUT_PAST_END, quoted(name_) + " is cut short: the epoch of line " +
                                          std::to_string(firstLine) + " has " +
                                          std::to_string(line) + " of its " +
                                          std::to_string(layout_.linesPerEpoch) + " lines");
