@@ -14,6 +14,7 @@
 #include "fake_http_client_for_tests.h"
 #include "platform.h"
 #include "table_files.h"
+#include "test_folder_for_tests.h"
 #include "tool_error_for_tests.h"
 
 namespace {
@@ -131,10 +132,7 @@ using Files = std::map<std::string, std::string>;
 class Update : public testing::Test {
  protected:
   void SetUp() override {
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / (std::string("cfgtables-update-") + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
+    dir_ = fresh_test_folder("cfgtables-update-");
     prefix_ = dir_.string() + platform::PATH_SEPARATOR;
     http_.files = {{std::string(LEAPSECS_URL), LEAP_SECOND_DAT},
                    {std::string(EOP_URL), FINALS},

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "test_folder_for_tests.h"
 #include "tool_error.h"
 
 #ifndef _WIN32
@@ -21,12 +22,7 @@ using tool_system::EntryType;
 
 class ToolSystem : public testing::Test {
  protected:
-  void SetUp() override {
-    const testing::TestInfo* info = testing::UnitTest::GetInstance()->current_test_info();
-    dir_ = fs::temp_directory_path() / (std::string("cfgtables-system-") + info->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
+  void SetUp() override { dir_ = fresh_test_folder("cfgtables-system-"); }
   void TearDown() override { fs::remove_all(dir_); }
 
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
