@@ -1,8 +1,11 @@
 // The state-vector converter: TrackStar lines to a .POS and a .ST file.
 #include "stvconv.h"
 
+#include <bit>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "column.h"
 #include "console.h"
@@ -116,6 +119,85 @@ void decode_fields(const Fields& fields, StateRecord& record) {
   record.julianDate = julian_date_since_j2000(record.year, record.month, record.day) + J2000;
 }
 
+// Eight decimal digits of n, below 10^8, as text, the first digit in the
+// lowest byte: n in two halves of four digits, each half in two pairs, each
+// pair in two digits, all halves, pairs and digits at once in lanes of 32,
+// 16 and 8 bits. The quotients by 100 and 10 are multiplications and shifts,
+// exact below 10^4 and 10^2.
+std::uint64_t eight_digit_text(std::uint32_t n) {
+  std::uint64_t lanes = n / 10000 | std::uint64_t{n % 10000} << 32;
+  const std::uint64_t hundreds = (lanes * 10486 >> 20) & 0x0000007F0000007F;
+  lanes = hundreds | (lanes - hundreds * 100) << 16;
+  const std::uint64_t tens = (lanes * 103 >> 10) & 0x000F000F000F000F;
+  lanes = tens | (lanes - tens * 10) << 8;
+  return lanes + 0x3030303030303030;
+}
+
+// The body mask's numbers where they take their usual forms, as format_fixed
+// writes them: it takes a number's 16 significant digits, rounded half up,
+// and rounds those half up to the field's decimals.
+constexpr std::size_t JULIAN_DATE_TEXT = 16;  // "#######.########"
+constexpr std::size_t POSITION_TEXT = 12;     // "#.##########"
+constexpr std::size_t USUAL_POS_LINE = JULIAN_DATE_TEXT + 3 * (1 + POSITION_TEXT);
+
+// A Julian Date from 2^21 to 2^22 (the years 1029 to 6771) is m / 2^31 for
+// its 53-bit mantissa m: its 16 digits are m * 10^9 / 2^31, rounded half up
+// by the bit below the last kept one as sixteen_digits_fast does, and its 15
+// in the field those rounded half up again. False for other dates.
+bool put_usual_julian_date(double julianDate, char* out) {
+  constexpr int BIASED_EXPONENT_OF_2_21 = 1023 + 21;
+  const auto bits = std::bit_cast<std::uint64_t>(julianDate);
+  if (bits >> 52 != BIASED_EXPONENT_OF_2_21) return false;
+  const std::uint64_t mantissa = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+  const auto product = static_cast<unsigned __int128>(mantissa) * 1000000000;
+  const auto digits = static_cast<std::uint64_t>(((product >> 30) + 1) >> 1);
+  const std::uint64_t units = (digits + 5) / 10;  // of 10^-8 days
+  constexpr std::uint64_t DAY = 100000000;
+  // The whole days have seven digits: the eight of them less the leading 0.
+  const std::uint64_t days = eight_digit_text(static_cast<std::uint32_t>(units / DAY)) >> 8;
+  const std::uint64_t fraction = eight_digit_text(static_cast<std::uint32_t>(units % DAY));
+  std::memcpy(out, &days, 8);
+  out[7] = '.';
+  std::memcpy(out + 8, &fraction, 8);
+  return true;
+}
+
+// A position within 10^-14 of a whole number n of 10^-8 other than 0, which
+// is what a position of two decimals in km gives: its 16 digits lie within
+// 10^-15 of n * 10^-8, so at ten decimals it is n followed by two zeros. It
+// fits the one place before the point below 10, and when negative below 1,
+// as the "-" takes that place. False for other positions.
+bool put_usual_position(double x, char* out) {
+  const double scaled = x * 1e8;
+  if (!(std::fabs(scaled) < 1e9)) return false;  // NaN too
+  constexpr double ROUNDER = 6755399441055744.0;  // 2^52 + 2^51: adding it rounds to a whole
+  const double nearest = (scaled + ROUNDER) - ROUNDER;
+  if (!(std::fabs(scaled - nearest) <= 1e-6)) return false;
+  const auto n = static_cast<std::int64_t>(nearest);
+  constexpr std::int64_t ONE = 100000000;
+  if (n == 0 || n <= -ONE) return false;
+  const auto magnitude = static_cast<std::uint32_t>(n < 0 ? -n : n);
+  out[0] = n < 0 ? '-' : static_cast<char>('0' + magnitude / ONE);
+  out[1] = '.';
+  const std::uint64_t digits = eight_digit_text(magnitude % ONE);
+  std::memcpy(out + 2, &digits, 8);
+  out[10] = '0';
+  out[11] = '0';
+  return true;
+}
+
+// The body line without its end where every number takes its usual form.
+bool put_usual_pos_line(const StateRecord& record, char* out) {
+  if (!put_usual_julian_date(record.julianDate, out)) return false;
+  out += JULIAN_DATE_TEXT;
+  for (const double position : {record.x, record.y, record.z}) {
+    *out++ = ' ';
+    if (!put_usual_position(position, out)) return false;
+    out += POSITION_TEXT;
+  }
+  return true;
+}
+
 }  // namespace
 
 void decode_line(std::string_view line, StateRecord& record) {
@@ -147,6 +229,10 @@ void write_pos_header(OutputChannel& posFile) {
 }
 
 bool make_pos_line(const StateRecord& record, std::string_view lineEnd, FixedLine& line) {
+  char usual[USUAL_POS_LINE];
+  if (put_usual_pos_line(record, usual)) {
+    return line.text(std::string_view(usual, sizeof usual)).text(lineEnd).done();
+  }
   line.mask(pos_body_mask()).add(record.julianDate).add(record.x).add(record.y).add(record.z);
   line.text(lineEnd);
   return line.done();

@@ -185,13 +185,45 @@ TEST(DecodeLine, WholeLinesAgreeWithTheGeneralWay) {
 
 TEST(PosFile, LinesMadeWholeAreTheStatementsLines) {
   // Records with positions in and beyond their fields and dates beyond
-  // theirs, some below the exact range: each .POS line as the statement
-  // writes it.
+  // theirs, some below the exact range; half of them as decoded lines give
+  // them (positions of two decimals in km, some a few units of the last bit
+  // or 10^-14 off, dates around 2^21 and 2^22 days): each .POS line as the
+  // statement writes it.
   std::uint64_t state = 0x510E527FADE682D1ULL;
   auto next = [&state] { return next_random(state); };
   auto position = [&] {
     const double magnitude = std::pow(10.0, static_cast<double>(next() % 14000) / 1000.0 - 12);
     return next() % 2 ? -magnitude : magnitude;
+  };
+  auto nudged = [&](double value) {
+    switch (next() % 8) {
+      case 0:
+        return value + static_cast<double>(next() % 5) * 5e-15 - 1e-14;
+      case 1:
+        for (int step = static_cast<int>(next() % 5); step > 0; --step) {
+          value = std::nextafter(value, next() % 2 ? 1e300 : -1e300);
+        }
+        return value;
+      default:
+        return value;
+    }
+  };
+  auto usual_position = [&] {
+    // As a field of "%10.2f" in km gives it, from 0.01 km to beyond the field.
+    const auto hundredths =
+        static_cast<double>(next() % 8 == 0 ? 0 : next() % (next() % 4 == 0 ? 2000000000 : 100000));
+    return nudged((next() % 2 ? -hundredths : hundredths) / 100 / 1000000);
+  };
+  auto usual_date = [&] {
+    constexpr double START = 2097152, END = 4194304;  // 2^21 and 2^22 days
+    switch (next() % 4) {
+      case 0:
+        return nudged(next() % 2 ? START : END);
+      case 1:
+        return nudged(START + static_cast<double>(next() % 100000) / 1e8);
+      default:
+        return START + static_cast<double>(next() % (1ULL << 53)) / (1ULL << 53) * START;
+    }
   };
   StringSink quiet;
   PlainSink plain;
@@ -199,14 +231,25 @@ TEST(PosFile, LinesMadeWholeAreTheStatementsLines) {
   OutputChannel byStatement = OutputChannel::for_file(plain, "\r\n");
   for (int i = 0; i < 100000; ++i) {
     StateRecord record;
-    record.julianDate = next() % 64 == 0 ? 1e8 + position() : 2400000.0 + position() * 1e5;
-    record.x = position();
-    record.y = position();
-    record.z = position();
+    if (i % 2 == 0) {
+      record.julianDate = next() % 64 == 0 ? 1e8 + position() : 2400000.0 + position() * 1e5;
+      record.x = position();
+      record.y = position();
+      record.z = position();
+    } else {
+      record.julianDate = usual_date();
+      record.x = usual_position();
+      record.y = usual_position();
+      record.z = usual_position();
+    }
+    const std::size_t start = quiet.text.size();
     write_pos_line(atOnce, record);
     write_pos_statement(byStatement, record);
+    if (quiet.text.compare(start, std::string::npos, plain.text, start) != 0) {
+      ADD_FAILURE() << quiet.text.substr(start) << " against " << plain.text.substr(start);
+      return;
+    }
   }
-  EXPECT_EQ(plain.text, quiet.text);
 }
 
 TEST(PosFile, HeaderBodyAndEnd) {
