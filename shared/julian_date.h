@@ -13,3 +13,8 @@ double julian_date(double year, double& month, double& day);
 /// The same date counted from Julian Date 2451545.0 (2000 January 1.5), as the
 /// state-vector converter computes it before adding 2451545.0 back.
 double julian_date_since_j2000(double year, double& month, double& day);
+
+/// What julian_date_since_j2000 adds to the day for a whole `year` from 1583
+/// on and a `month` from 1 to 12, by integer arithmetic: the same date is
+/// that day plus this, bit for bit, for any day above 0.
+double gregorian_days_since_j2000(int year, int month);

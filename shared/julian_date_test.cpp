@@ -135,3 +135,19 @@ TEST(JulianDateSinceJ2000, KeepsTheFractionOfARecentDate) {
 }
 
 }  // namespace
+
+TEST(GregorianDays, AreWhatTheDateAddsToTheDay) {
+  // Every year from 1583 to 9999 and month, on days whose sums round
+  // differently: the general date, bit for bit.
+  const double days[] = {1, 1.5, 17.123456789, 31.999988425925926};
+  for (int year = 1583; year <= 9999; ++year) {
+    for (int month = 1; month <= 12; ++month) {
+      for (double day : days) {
+        double m = month, d = day;
+        const double general = julian_date_since_j2000(year, m, d);
+        ASSERT_EQ(general, day + gregorian_days_since_j2000(year, month)) << year << "-" << month;
+      }
+    }
+  }
+  EXPECT_EQ(0.0, 1.5 + gregorian_days_since_j2000(2000, 1));  // 2000 January 1.5 itself
+}

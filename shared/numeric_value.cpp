@@ -11,7 +11,7 @@
 #include <cstring>
 #include <system_error>
 
-#include "powers_of_ten.h"
+#include "fixed_point_field.h"
 #include "run_error.h"
 
 namespace {
@@ -240,69 +240,6 @@ bool plain_value(std::string_view text, double& value) {
   return true;
 }
 
-// The value of eight digits, 0 to 9 a byte, the first in the lowest byte:
-// neighbours join into pairs (ten times a digit plus the next, in the even
-// bytes), then pairs into fours and fours into eight in one step, each
-// partial sum in a 32-bit lane of its own.
-std::uint32_t eight_digit_value(std::uint64_t digits) {
-  digits = digits * 10 + (digits >> 8);
-  constexpr std::uint64_t PAIRS = 0x000000FF000000FF;
-  digits = ((digits & PAIRS) * (100 + (1000000ULL << 32)) +
-            ((digits >> 16) & PAIRS) * (1 + (10000ULL << 32))) >>
-           32;
-  return static_cast<std::uint32_t>(digits);
-}
-
-// The high bit of each byte of `bytes` that is no digit: bytes XOR "0" are
-// below 10 exactly for the digits (as in take_digits).
-std::uint64_t non_digits(std::uint64_t bytes) {
-  const std::uint64_t digits = bytes ^ 0x3030303030303030;
-  return (((digits & 0x7F7F7F7F7F7F7F7F) + 0x7676767676767676) | digits) & 0x8080808080808080;
-}
-
-// The value of a ten-character field as "%10.2f" or "%10.6f" writes it:
-// blanks, an optional "-", one to seven digits, the point and digits to the
-// end. Its first eight bytes hold the sign and the whole digits, its last
-// eight the decimals, each looked at as one number, a byte's high bit
-// marking what it is: the point is the first byte that equals it, the
-// digits before it must reach back to the blanks (or to a "-" right after
-// them), and every byte after it must be a digit. The mantissa and the
-// division by the power of ten are plain_value's, so the value is too; false
-// for any other text.
-bool fixed_point_field(const char* field, double& value) {
-  static_assert(std::endian::native == std::endian::little, "the first byte is the lowest");
-  constexpr std::uint64_t ONES = 0x0101010101010101;
-  constexpr std::uint64_t HIGHS = 0x8080808080808080;
-  constexpr std::uint64_t ZEROS = '0' * ONES;
-  std::uint64_t head = 0;
-  std::uint64_t tail = 0;
-  std::memcpy(&head, field, 8);
-  std::memcpy(&tail, field + 2, 8);
-  const std::uint64_t notPoint = head ^ ('.' * ONES);
-  const std::uint64_t points = (notPoint - ONES) & ~notPoint & HIGHS;  // exact up to the first
-  const std::uint64_t point = points & (~points + 1);
-  const std::uint64_t whole = (point >> 7) - 1;  // the bytes before the point
-  const std::uint64_t digits = ~non_digits(head) & whole & HIGHS;
-  const std::uint64_t firstDigit = digits & (~digits + 1);
-  const std::uint64_t lead = (firstDigit >> 7) - 1;  // the bytes before the first digit
-  const std::uint64_t sign = (head ^ ' ' * ONES) & lead;  // 0 for blanks alone
-  const std::uint64_t decimals = ~((point >> 15) - 1);     // in tail, the bytes after the point
-  if (point == 0 || digits == 0 || digits != (whole & HIGHS & ~lead) ||
-      (sign != 0 && sign != (' ' ^ '-') * (firstDigit >> 15)) ||
-      (non_digits(tail) & decimals) != 0) {
-    return false;
-  }
-  const int places = std::countr_zero(point) / 8;
-  const int decimalCount = 9 - places;
-  const std::uint64_t wholeValue =
-      eight_digit_value(((head ^ ZEROS) & whole & ~lead) << (64 - 8 * places));
-  const std::uint64_t mantissa =
-      wholeValue * POWERS[decimalCount] + eight_digit_value((tail ^ ZEROS) & decimals);
-  value = static_cast<double>(mantissa) / POWERS_OF_TEN[decimalCount];
-  if (sign != 0) value = -value;
-  return true;
-}
-
 // The commonest fields of all, dates and angles in two columns and years in
 // four, most often hold digits alone: their whole number, which is what the
 // plain path makes of them, without its steps; positions and velocities in
@@ -323,7 +260,12 @@ bool quick_value(std::string_view text, double& value) {
       return true;
     }
   } else if (text.size() == 10) {
-    return fixed_point_field(at, value);
+    FixedPoint number;
+    int decimals = 0;
+    if (read_fixed_point(at, number, decimals)) {
+      value = value_of(number, decimals);
+      return true;
+    }
   }
   return false;
 }

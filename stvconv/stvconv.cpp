@@ -11,6 +11,7 @@
 #include "console.h"
 #include "constants.h"
 #include "file_kind.h"
+#include "fixed_point_field.h"
 #include "files.h"
 #include "horizons_table.h"
 #include "julian_date.h"
@@ -85,6 +86,59 @@ struct WholeLine {
   }
 };
 
+// A date field of two columns as numeric_value reads most of them: two
+// digits, or a blank and a digit; -1 for any other text.
+int two_digit_field(const char* at) {
+  const unsigned tens = static_cast<unsigned char>(at[0]) - unsigned{'0'};
+  const unsigned units = static_cast<unsigned char>(at[1]) - unsigned{'0'};
+  if (units >= 10 || (tens >= 10 && at[0] != ' ')) return -1;
+  return static_cast<int>((tens < 10 ? tens * 10 : 0) + units);
+}
+
+// A line that reaches vz with every field in the form TrackStar writes: a
+// year of four digits from 1583 on (the Gregorian calendar throughout), a
+// month name, a day from 1 and the time in two columns each, positions with
+// two decimals and velocities with six in their ten columns. Each field
+// gives what numeric_value makes of it, and the date what
+// julian_date_since_j2000 makes of it, by integer arithmetic up to the
+// fraction of the day: the same record, bit for bit. False, with the record
+// untouched, for a line in any other form.
+bool decode_usual_line(std::string_view text, StateRecord& record) {
+  const char* const line = text.data();
+  std::uint32_t yearDigits = 0;
+  std::memcpy(&yearDigits, line + YEAR.start - 1, 4);
+  yearDigits ^= 0x30303030;
+  if ((((yearDigits & 0x7F7F7F7F) + 0x76767676) | yearDigits) & 0x80808080) return false;
+  const std::uint32_t pairs = (yearDigits * 10 + (yearDigits >> 8)) & 0x00FF00FF;
+  const int year = static_cast<int>((pairs & 0xFF) * 100 + (pairs >> 16));
+  const int month = WholeLine{text}.month();
+  const int day = two_digit_field(line + DAY.start - 1);
+  const int hour = two_digit_field(line + HOUR.start - 1);
+  const int minute = two_digit_field(line + MINUTE.start - 1);
+  const int second = two_digit_field(line + SECOND.start - 1);
+  FixedPoint x, y, z, vx, vy, vz;
+  if (year < 1583 || month == 0 || day < 1 || hour < 0 || minute < 0 || second < 0 ||
+      !read_fixed_point<7>(line + POSITION_X.start - 1, x) ||
+      !read_fixed_point<7>(line + POSITION_Y.start - 1, y) ||
+      !read_fixed_point<7>(line + POSITION_Z.start - 1, z) ||
+      !read_fixed_point<3>(line + VELOCITY_X.start - 1, vx) ||
+      !read_fixed_point<3>(line + VELOCITY_Y.start - 1, vy) ||
+      !read_fixed_point<3>(line + VELOCITY_Z.start - 1, vz)) {
+    return false;
+  }
+  record.year = year;
+  record.month = month;
+  record.day = ((hour / HOURS_PER_DAY + day) + minute / MINUTES_PER_DAY) + second / SECONDS_PER_DAY;
+  record.x = value_of(x, 2) / MILLION_KM;
+  record.y = value_of(y, 2) / MILLION_KM;
+  record.z = value_of(z, 2) / MILLION_KM;
+  record.vx = value_of(vx, 6);
+  record.vy = value_of(vy, 6);
+  record.vz = value_of(vz, 6);
+  record.julianDate = (record.day + gregorian_days_since_j2000(year, month)) + J2000;
+  return true;
+}
+
 // The fields of any line by the general way: each by its columns and
 // numeric_value, empty where the line ends before it.
 struct LineByColumns {
@@ -119,20 +173,6 @@ void decode_fields(const Fields& fields, StateRecord& record) {
   record.julianDate = julian_date_since_j2000(record.year, record.month, record.day) + J2000;
 }
 
-// Eight decimal digits of n, below 10^8, as text, the first digit in the
-// lowest byte: n in two halves of four digits, each half in two pairs, each
-// pair in two digits, all halves, pairs and digits at once in lanes of 32,
-// 16 and 8 bits. The quotients by 100 and 10 are multiplications and shifts,
-// exact below 10^4 and 10^2.
-std::uint64_t eight_digit_text(std::uint32_t n) {
-  std::uint64_t lanes = n / 10000 | std::uint64_t{n % 10000} << 32;
-  const std::uint64_t hundreds = (lanes * 10486 >> 20) & 0x0000007F0000007F;
-  lanes = hundreds | (lanes - hundreds * 100) << 16;
-  const std::uint64_t tens = (lanes * 103 >> 10) & 0x000F000F000F000F;
-  lanes = tens | (lanes - tens * 10) << 8;
-  return lanes + 0x3030303030303030;
-}
-
 // The body mask's numbers where they take their usual forms, as format_fixed
 // writes them: it takes a number's 16 significant digits, rounded half up,
 // and rounds those half up to the field's decimals.
@@ -154,8 +194,8 @@ bool put_usual_julian_date(double julianDate, char* out) {
   const std::uint64_t units = (digits + 5) / 10;  // of 10^-8 days
   constexpr std::uint64_t DAY = 100000000;
   // The whole days have seven digits: the eight of them less the leading 0.
-  const std::uint64_t days = eight_digit_text(static_cast<std::uint32_t>(units / DAY)) >> 8;
-  const std::uint64_t fraction = eight_digit_text(static_cast<std::uint32_t>(units % DAY));
+  const std::uint64_t days = digit_bytes::eight_digit_text(static_cast<std::uint32_t>(units / DAY)) >> 8;
+  const std::uint64_t fraction = digit_bytes::eight_digit_text(static_cast<std::uint32_t>(units % DAY));
   std::memcpy(out, &days, 8);
   out[7] = '.';
   std::memcpy(out + 8, &fraction, 8);
@@ -179,7 +219,7 @@ bool put_usual_position(double x, char* out) {
   const auto magnitude = static_cast<std::uint32_t>(n < 0 ? -n : n);
   out[0] = n < 0 ? '-' : static_cast<char>('0' + magnitude / ONE);
   out[1] = '.';
-  const std::uint64_t digits = eight_digit_text(magnitude % ONE);
+  const std::uint64_t digits = digit_bytes::eight_digit_text(magnitude % ONE);
   std::memcpy(out + 2, &digits, 8);
   out[10] = '0';
   out[11] = '0';
@@ -203,7 +243,7 @@ bool put_usual_pos_line(const StateRecord& record, char* out) {
 void decode_line(std::string_view line, StateRecord& record) {
   if (static_cast<int>(line.size()) < LINE_COLUMNS) {
     decode_line_by_columns(line, record);
-  } else {
+  } else if (!decode_usual_line(line, record)) {
     decode_fields(WholeLine{line}, record);
   }
 }
