@@ -73,7 +73,7 @@ struct FixedPoint {
 /// to a "-" right after them), and every byte after it must be a digit.
 /// False for any other text.
 template <int POINT>
-bool read_fixed_point(const char* field, FixedPoint& number) {
+[[gnu::always_inline]] inline bool read_fixed_point(const char* field, FixedPoint& number) {
   static_assert(POINT >= 1 && POINT <= 7);
   using namespace digit_bytes;
   constexpr std::uint64_t WHOLE = (std::uint64_t{1} << 8 * POINT) - 1;  // the bytes before the point

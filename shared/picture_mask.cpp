@@ -13,10 +13,6 @@
 
 namespace {
 
-// The widest field a mask may hold.
-constexpr int MAX_FIELD_WIDTH = 24;
-// More missing positions than this switch an overflowing field to exponent form.
-constexpr int MAX_PLAIN_OVERFLOW = 4;
 
 // The point and `decimals` digits of `number`, whose first `places` digits
 // stand before the point (places may be negative: leading zeros follow it).
@@ -124,24 +120,30 @@ int digit_count_of_positive(std::uint64_t x) {
   return estimate + (x >= POWERS[estimate] ? 1 : 0);
 }
 
-constexpr char BLANKS[MAX_FIXED_TEXT + 1] = "                        ";
+constexpr char BLANKS[MAX_FIELD_WIDTH + 1] = "                        ";
 
-// Writes q / 10^decimals into `field` the way append_number does, for a value
-// that fits: spare blanks, the sign, the integer digits (or a "0" in a spare
-// position), then the point and the decimals. Returns the end of the field,
-// or nullptr when the number does not fit (what was written then does not
-// count).
+// Writes q / 10^decimals into `field` the way format_field does where it
+// needs no exponent: spare blanks, the sign, the integer digits (or a "0" in
+// a spare position), then the point and the decimals; a number that needs
+// more positions than the field has, up to MAX_PLAIN_OVERFLOW more, as "%"
+// and the whole number. Returns the end of the text, or nullptr when the
+// number needs more (what was written then does not count).
 char* put_fixed(std::uint64_t q, bool negative, const MaskField& field, char* out) {
   const int decimals = field.decimals;
   std::uint64_t whole = q;
   if (decimals > 0) whole = q >> 63 ? q / POWERS[decimals] : divide_by_power(q, decimals);
   const char sign = negative ? '-' : field.plusSign ? '+' : '\0';
   const int places = whole == 0 ? 0 : digit_count_of_positive(whole);
-  const int needed = places + (sign ? 1 : 0);
-  if (needed > field.intPositions) return nullptr;
-  const bool leadingZero = places == 0 && needed < field.intPositions;
-  std::memcpy(out, BLANKS, MAX_FIXED_TEXT);
-  char* at = out + field.intPositions - needed - (leadingZero ? 1 : 0);
+  const int spare = field.intPositions - (places + (sign ? 1 : 0));
+  if (spare < -MAX_PLAIN_OVERFLOW) return nullptr;  // the exponent form
+  const bool leadingZero = places == 0 && spare > 0;
+  char* at = out;
+  if (spare < 0) {
+    *at++ = '%';
+  } else {
+    std::memcpy(out, BLANKS, MAX_FIELD_WIDTH);
+    at += spare - (leadingZero ? 1 : 0);
+  }
   if (sign) *at++ = sign;
   if (leadingZero) *at++ = '0';
   put_digits(whole, places, at += places);

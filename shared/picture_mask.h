@@ -40,15 +40,21 @@ class PictureMask {
 /// "%" and an exponent form inside the field when it needs more.
 void format_field(const DigitString& number, const MaskField& field, std::string& out);
 
-/// The most characters format_fixed writes: a field of 24 positions.
-constexpr int MAX_FIXED_TEXT = 24;
-/// Writes `value` into `field` from `out` exactly as format_field writes its
-/// digits, by integer arithmetic on the digits alone, and returns the end of
-/// the text. Returns nullptr, having written nothing that counts, when it
-/// cannot decide: a value that does not fit the field (an overflow form), one
-/// whose digits it cannot take exactly (beyond about 1E-7 to 9E18), or a field
-/// of more than 18 decimals (9 for an integer). Throws RunError 6 for an
-/// infinite or undefined value, as to_digits does.
+/// The widest field a mask may hold.
+constexpr int MAX_FIELD_WIDTH = 24;
+/// More missing positions than this switch an overflowing field to exponent form.
+constexpr int MAX_PLAIN_OVERFLOW = 4;
+/// The most characters format_fixed writes: the widest field, in the
+/// overflow form with its "%".
+constexpr int MAX_FIXED_TEXT = 1 + MAX_FIELD_WIDTH + MAX_PLAIN_OVERFLOW;
+/// Writes `value` into `field` from `out` exactly as format_field writes it,
+/// the overflow form with "%" and the whole number included, by integer
+/// arithmetic on the digits alone, and returns the end of the text. Returns
+/// nullptr, having written nothing that counts, when it cannot decide: a
+/// value that needs the exponent form, one whose digits it cannot take
+/// exactly (beyond about 1E-7 to 9E18), or a field of more than 18 decimals
+/// (9 for an integer). Throws RunError 6 for an infinite or undefined value,
+/// as to_digits does.
 char* format_fixed(double value, const MaskField& field, char* out);
 char* format_fixed(std::int32_t value, const MaskField& field, char* out);
 

@@ -296,10 +296,16 @@ TEST(FormatFixed, RoundsTheSixteenDigitsNotTheBinaryValue) {
       {"##.#####", 1e-9, " 0.00000"},  // below the exact range, far below half a decimal
 
       {"#.##################", 0.1, "0.100000000000000000"},  // 18 decimals
-      // Left to format_field: overflow forms, values past the exact range,
+      // Up to four positions short: "%" and the whole number.
+      {"#.##", -1.5, "%-1.50"},
+      {"###.##", 1234.5, "%1234.50"},
+      {"+#.#", 99999.94, "%+99999.9"},  // four short
+      {"###.##", 1234567.5, "%1234567.50"},
+      {"#.##########", -1.0365794, "%-1.0365794000"},
+      // Left to format_field: exponent forms, values past the exact range,
       // fields with more decimals than 64 bits hold.
-      {"#.##", -1.5, "undecided"},
-      {"###.##", 1234.5, "undecided"},
+      {"+#.#", 99999.96, "undecided"},  // five short after the carry to 100000.0
+      {"###.##", 12345678.5, "undecided"},
       {"##", 1e19, "undecided"},
       {"#.#########", 1e-8, "undecided"},
       {"##.#######", 5e-8, "undecided"},  // near half the last decimal
@@ -360,9 +366,12 @@ TEST(FormatFixed, AgreesWithTheGeneralPath) {
         const std::string fast = fixed_text(value, mask.field(f));
         const std::string general = general_text(value, mask.field(f));
         if (fast == "undecided") {
-          // Only an overflow form or a value outside the exact range.
+          // Only an exponent form, a value outside the exact range or one
+          // whose count of the last decimal passes 64 bits.
           const double magnitude = std::fabs(value);
-          if (general[0] != '%' && !(magnitude < 2e-7 || magnitude > 9e18)) {
+          const bool exponentForm = general[0] == '%' && general.find('D') != std::string::npos;
+          const double lastDecimals = magnitude * std::pow(10.0, mask.field(f).decimals);
+          if (!exponentForm && !(magnitude < 2e-7 || magnitude > 9e18 || lastDecimals > 9e18)) {
             ADD_FAILURE() << '"' << maskText << "\" " << value << ": undecided for " << general;
             return;
           }
