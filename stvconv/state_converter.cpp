@@ -46,6 +46,16 @@ void make(StateBlock& block, double month, std::string_view lineEnd) {
       return;
     }
     block.records.push_back(record);
+    // The usual line is made where it goes.
+    const std::size_t made = block.posLines.size();
+    block.posLines.resize(made + USUAL_POS_LINE + lineEnd.size());
+    char* const usual = block.posLines.data() + made;
+    if (put_usual_pos_line(record, usual)) {
+      std::copy(lineEnd.begin(), lineEnd.end(), usual + USUAL_POS_LINE);
+      block.posSizes.push_back(static_cast<std::uint16_t>(USUAL_POS_LINE + lineEnd.size()));
+      continue;
+    }
+    block.posLines.resize(made);
     FixedLine pos;
     if (make_pos_line(record, lineEnd, pos)) {
       block.posLines.append(pos.view());

@@ -178,7 +178,7 @@ void decode_fields(const Fields& fields, StateRecord& record) {
 // and rounds those half up to the field's decimals.
 constexpr std::size_t JULIAN_DATE_TEXT = 16;  // "#######.########"
 constexpr std::size_t POSITION_TEXT = 12;     // "#.##########"
-constexpr std::size_t USUAL_POS_LINE = JULIAN_DATE_TEXT + 3 * (1 + POSITION_TEXT);
+static_assert(USUAL_POS_LINE == JULIAN_DATE_TEXT + 3 * (1 + POSITION_TEXT));
 
 // A Julian Date from 2^21 to 2^22 (the years 1029 to 6771) is m / 2^31 for
 // its 53-bit mantissa m: its 16 digits are m * 10^9 / 2^31, rounded half up
@@ -226,7 +226,8 @@ bool put_usual_position(double x, char* out) {
   return true;
 }
 
-// The body line without its end where every number takes its usual form.
+}  // namespace
+
 bool put_usual_pos_line(const StateRecord& record, char* out) {
   if (!put_usual_julian_date(record.julianDate, out)) return false;
   out += JULIAN_DATE_TEXT;
@@ -237,8 +238,6 @@ bool put_usual_pos_line(const StateRecord& record, char* out) {
   }
   return true;
 }
-
-}  // namespace
 
 void decode_line(std::string_view line, StateRecord& record) {
   if (static_cast<int>(line.size()) < LINE_COLUMNS) {
