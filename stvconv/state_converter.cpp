@@ -18,7 +18,12 @@ constexpr double NO_MONTH = -1;
 // NO_MONTH, takes the month from before.
 void make(StateBlock& block, double month, std::string_view lineEnd) {
   block.records.clear();
-  block.posLines.clear();
+  // The .POS lines are made where they go, in room made ahead: as many bytes
+  // as the lines, more than their usual .POS lines take, and more when a
+  // line might not find a whole FixedLine's room.
+  std::string& pos = block.posLines;
+  pos.resize(std::max(block.lines.size(), FixedLine::CAPACITY));
+  std::size_t made = 0;
   block.posSizes.clear();
   block.shortLines.clear();
   block.failure = nullptr;
@@ -34,36 +39,39 @@ void make(StateBlock& block, double month, std::string_view lineEnd) {
         static_cast<const char*>(std::memchr(at, '\r', static_cast<std::size_t>(end - at)));
     const std::string_view line(at, static_cast<std::size_t>(cr - at));
     at = cr + 2;
+    if (pos.size() - made < FixedLine::CAPACITY) pos.resize(2 * pos.size());
+    // A line in TrackStar's own forms is converted at once; the velocities
+    // count in the first record alone.
+    char* const out = pos.data() + made;
+    if (convert_usual_line(line, record, index == 0, out)) {
+      std::copy(lineEnd.begin(), lineEnd.end(), out + USUAL_POS_LINE);
+      block.records.push_back(record);
+      block.posSizes.push_back(static_cast<std::uint16_t>(USUAL_POS_LINE + lineEnd.size()));
+      made += USUAL_POS_LINE + lineEnd.size();
+      continue;
+    }
     if (line.size() < WHOLE) block.shortLines.push_back(index);
     try {
       decode_line(line, record);
     } catch (...) {
       block.failure = std::current_exception();
-      return;
+      break;
     }
     if (record.month == NO_MONTH) {
       block.needsMonthBefore = true;
-      return;
+      break;
     }
     block.records.push_back(record);
-    // The usual line is made where it goes.
-    const std::size_t made = block.posLines.size();
-    block.posLines.resize(made + USUAL_POS_LINE + lineEnd.size());
-    char* const usual = block.posLines.data() + made;
-    if (put_usual_pos_line(record, usual)) {
-      std::copy(lineEnd.begin(), lineEnd.end(), usual + USUAL_POS_LINE);
-      block.posSizes.push_back(static_cast<std::uint16_t>(USUAL_POS_LINE + lineEnd.size()));
-      continue;
-    }
-    block.posLines.resize(made);
-    FixedLine pos;
-    if (make_pos_line(record, lineEnd, pos)) {
-      block.posLines.append(pos.view());
-      block.posSizes.push_back(static_cast<std::uint16_t>(pos.size()));
+    FixedLine fixed;
+    if (make_pos_line(record, lineEnd, fixed)) {
+      std::copy(fixed.view().begin(), fixed.view().end(), out);
+      block.posSizes.push_back(static_cast<std::uint16_t>(fixed.size()));
+      made += fixed.size();
     } else {
       block.posSizes.push_back(0);
     }
   }
+  pos.resize(made);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@
 struct StateBlock {
   std::string lines;  // each ended by CR LF, holding no other CR or LF
   // Made from them, for the lines before `failure` (all of them without one):
-  std::vector<StateRecord> records;
+  std::vector<StateRecord> records;       // the velocities in the first alone (the .ST file's)
   std::string posLines;                   // the .POS lines made whole, one after another
   std::vector<std::uint16_t> posSizes;    // each line's size there; 0: written by statement
   std::vector<std::uint32_t> shortLines;  // indexes of lines that end before vz

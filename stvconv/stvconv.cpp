@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "column.h"
 #include "console.h"
@@ -95,30 +96,45 @@ int two_digit_field(const char* at) {
   return static_cast<int>((tens < 10 ? tens * 10 : 0) + units);
 }
 
+// The fractions of a day that two-column hours, minutes and seconds give:
+// each quotient as the division gives it, looked up instead of divided.
+struct DayFractions {
+  double hour[100], minute[100], second[100];
+  constexpr DayFractions() : hour(), minute(), second() {
+    for (int i = 0; i < 100; ++i) {
+      hour[i] = i / HOURS_PER_DAY;
+      minute[i] = i / MINUTES_PER_DAY;
+      second[i] = i / SECONDS_PER_DAY;
+    }
+  }
+};
+constexpr DayFractions DAY_FRACTIONS;
+
 // A line that reaches vz with every field in the form TrackStar writes: a
 // year of four digits from 1583 on (the Gregorian calendar throughout), a
-// month name, a day from 1 and the time in two columns each, positions with
-// two decimals and velocities with six in their ten columns. Each field
-// gives what numeric_value makes of it, and the date what
-// julian_date_since_j2000 makes of it, by integer arithmetic up to the
-// fraction of the day: the same record, bit for bit. False, with the record
+// month name, a day from 1 and the time
+// in two columns each, positions with two decimals and velocities with six
+// in their ten columns. Each field gives what numeric_value makes of it, and
+// the date what julian_date_since_j2000 makes of it, by integer arithmetic
+// up to the fraction of the day: the same record, bit for bit, the
+// velocities left as they are without VELOCITIES. False, with the record
 // untouched, for a line in any other form.
-bool decode_usual_line(std::string_view text, StateRecord& record) {
-  const char* const line = text.data();
+template <bool VELOCITIES>
+bool decode_usual_line(const char* line, StateRecord& record) {
   std::uint32_t yearDigits = 0;
   std::memcpy(&yearDigits, line + YEAR.start - 1, 4);
   yearDigits ^= 0x30303030;
   if ((((yearDigits & 0x7F7F7F7F) + 0x76767676) | yearDigits) & 0x80808080) return false;
   const std::uint32_t pairs = (yearDigits * 10 + (yearDigits >> 8)) & 0x00FF00FF;
   const int year = static_cast<int>((pairs & 0xFF) * 100 + (pairs >> 16));
-  const int month = WholeLine{text}.month();
+  const int month = WholeLine{std::string_view(line, LINE_COLUMNS)}.month();
   const int day = two_digit_field(line + DAY.start - 1);
   const int hour = two_digit_field(line + HOUR.start - 1);
   const int minute = two_digit_field(line + MINUTE.start - 1);
   const int second = two_digit_field(line + SECOND.start - 1);
   FixedPoint x, y, z, vx, vy, vz;
-  if (year < 1583 || month == 0 || day < 1 || hour < 0 || minute < 0 || second < 0 ||
-      !read_fixed_point<7>(line + POSITION_X.start - 1, x) ||
+  if (year < 1583 || month == 0 || day < 1 || hour < 0 || minute < 0 ||
+      second < 0 || !read_fixed_point<7>(line + POSITION_X.start - 1, x) ||
       !read_fixed_point<7>(line + POSITION_Y.start - 1, y) ||
       !read_fixed_point<7>(line + POSITION_Z.start - 1, z) ||
       !read_fixed_point<3>(line + VELOCITY_X.start - 1, vx) ||
@@ -128,13 +144,16 @@ bool decode_usual_line(std::string_view text, StateRecord& record) {
   }
   record.year = year;
   record.month = month;
-  record.day = ((hour / HOURS_PER_DAY + day) + minute / MINUTES_PER_DAY) + second / SECONDS_PER_DAY;
+  record.day = ((DAY_FRACTIONS.hour[hour] + day) + DAY_FRACTIONS.minute[minute]) +
+               DAY_FRACTIONS.second[second];
   record.x = value_of(x, 2) / MILLION_KM;
   record.y = value_of(y, 2) / MILLION_KM;
   record.z = value_of(z, 2) / MILLION_KM;
-  record.vx = value_of(vx, 6);
-  record.vy = value_of(vy, 6);
-  record.vz = value_of(vz, 6);
+  if constexpr (VELOCITIES) {
+    record.vx = value_of(vx, 6);
+    record.vy = value_of(vy, 6);
+    record.vz = value_of(vz, 6);
+  }
   record.julianDate = (record.day + gregorian_days_since_j2000(year, month)) + J2000;
   return true;
 }
@@ -226,6 +245,25 @@ bool put_usual_position(double x, char* out) {
   return true;
 }
 
+// The .POS text of a position field of a usual line, whose value in 10^6 km
+// is `x`: its ten decimals are the field's nine digits after the first one,
+// blanks and the sign taken as zeros, and two zeros, which is what
+// put_usual_position writes ("-240719.76" is -.2407197600, "   3059.89"
+// 0.0030598900, "     -0.00" 0.0000000000).
+void put_field_position(const char* field, double x, char* out) {
+  using namespace digit_bytes;
+  std::uint16_t decimals = 0;
+  std::memcpy(&decimals, field + 8, 2);
+  std::uint64_t digits = (eight_bytes(field + 1) & 0x0000FFFFFFFFFFFF) | std::uint64_t{decimals} << 48;
+  const std::uint64_t others = (non_digits(digits) >> 7) * 0xFF;  // every byte of a blank or sign
+  digits = (digits & ~others) | (ZEROS & others);
+  out[0] = x < 0 ? '-' : field[0] == ' ' ? '0' : field[0];
+  out[1] = '.';
+  std::memcpy(out + 2, &digits, 8);
+  out[10] = '0';
+  out[11] = '0';
+}
+
 }  // namespace
 
 bool put_usual_pos_line(const StateRecord& record, char* out) {
@@ -239,10 +277,27 @@ bool put_usual_pos_line(const StateRecord& record, char* out) {
   return true;
 }
 
+bool convert_usual_line(std::string_view line, StateRecord& record, bool velocities, char* pos) {
+  if (static_cast<int>(line.size()) < LINE_COLUMNS ||
+      !(velocities ? decode_usual_line<true>(line.data(), record)
+                   : decode_usual_line<false>(line.data(), record)) ||
+      !put_usual_julian_date(record.julianDate, pos)) {
+    return false;
+  }
+  pos += JULIAN_DATE_TEXT;
+  for (const auto& [column, x] : {std::pair{POSITION_X, record.x}, std::pair{POSITION_Y, record.y},
+                                  std::pair{POSITION_Z, record.z}}) {
+    *pos++ = ' ';
+    put_field_position(line.data() + column.start - 1, x, pos);
+    pos += POSITION_TEXT;
+  }
+  return true;
+}
+
 void decode_line(std::string_view line, StateRecord& record) {
   if (static_cast<int>(line.size()) < LINE_COLUMNS) {
     decode_line_by_columns(line, record);
-  } else if (!decode_usual_line(line, record)) {
+  } else if (!decode_usual_line<true>(line.data(), record)) {
     decode_fields(WholeLine{line}, record);
   }
 }

@@ -35,13 +35,23 @@ struct StateRecord {
 /// Decodes one TrackStar line into `record`, whose month carries over when
 /// the line's month name matches none; computes its Julian Date. Every line is
 /// a record: short or empty lines give empty fields, which count as 0.
-/// A line that reaches the last field is read field by field where it
-/// stands, with the month name compared at once: the same record, bit for
+/// A line that reaches the last field is read in one pass where its fields
+/// take TrackStar's own forms (convert_usual_line), else field by field where
+/// it stands, with the month name compared at once: the same record, bit for
 /// bit.
 void decode_line(std::string_view line, StateRecord& record);
 /// The same by the general way alone, every field by substring and
 /// numeric_value: what decode_line is held against in the tests.
 void decode_line_by_columns(std::string_view line, StateRecord& record);
+/// A whole line in TrackStar's own forms (a four-digit year from 1583, a
+/// month name, day and time in two digits, positions with two decimals and
+/// velocities with six in their columns) converted at once: its record as
+/// decode_line gives it, the velocities only when `velocities` (else left as
+/// they are), and at `pos` its .POS body line without the line end,
+/// USUAL_POS_LINE bytes, as make_pos_line makes it, the positions' digits
+/// taken from their fields. False for a line in any other form or a date
+/// from 2^22 days (the year 6771) on, with nothing made that counts.
+bool convert_usual_line(std::string_view line, StateRecord& record, bool velocities, char* pos);
 
 /// The two output files of a run.
 struct StateFiles {

@@ -121,11 +121,22 @@ bool same_bits(double a, double b) {
   return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
+// The .POS body line of `record` as the statement writes it, without its end.
+std::string statement_pos_line(const StateRecord& record) {
+  PlainSink sink;
+  OutputChannel file = OutputChannel::for_file(sink, "\n");
+  write_pos_statement(file, record);
+  return sink.text.substr(0, sink.text.size() - 1);
+}
+
 TEST(DecodeLine, WholeLinesAgreeWithTheGeneralWay) {
   // Whole lines in the layout, most fields plain, some with exponents,
   // letters, commas, tabs, blanks inside or nothing at all, month names in
   // every case, and lines longer than the layout: every field of the record
   // is the general way's, bit for bit, the month carried over included.
+  // Where a line is converted at once, its record is the general way's too
+  // (its velocities kept as they were when not asked for) and its .POS line
+  // the statement's.
   std::uint64_t state = 0x3C6EF372FE94F82BULL;
   auto next = [&state] { return next_random(state); };
   const std::string_view odd = " -+.eEdD,\tx0123456789";
@@ -146,7 +157,14 @@ TEST(DecodeLine, WholeLinesAgreeWithTheGeneralWay) {
     return text;
   };
   StateRecord fast, general;
-  for (int i = 0; i < 100000; ++i) {
+  const std::string edges[] = {
+      "1583 Jan 01  00:00:00       0.00      -0.00 -999999.99   0.000000  -0.000000  -9.999999",
+      "6699 Dec 31  23:59:59 9999999.99 -123456.78       0.01 999.999999 -99.999999   1.000000",
+      "6772 Jan 01  00:00:00       1.00       2.00       3.00   1.000000   2.000000   3.000000",
+      "1582 Dec 31  99:99:99       1.00       2.00       3.00   1.000000   2.000000   3.000000",
+      "2000 Feb 00   1: 2: 3       1.00       2.00       3.00   1.000000   2.000000   3.000000",
+  };
+  auto random_line = [&] {
     char date[32];
     // Date fields with leading zeros or with blanks.
     std::snprintf(date, sizeof date,
@@ -161,6 +179,11 @@ TEST(DecodeLine, WholeLinesAgreeWithTheGeneralWay) {
       line += field(10, f < 3 ? 2 : 6);
     }
     if (next() % 8 == 0) line += ".75 and more";
+    return line;
+  };
+  int converted = 0;
+  for (int i = 0; i < 100000 + static_cast<int>(std::size(edges)); ++i) {
+    const std::string line = i < 100000 ? random_line() : edges[i - 100000];
     // A field beyond the double range fails, the same way on both.
     const int fastError = thrown_error_number([&] { decode_line(line, fast); });
     const int generalError = thrown_error_number([&] { decode_line_by_columns(line, general); });
@@ -180,7 +203,31 @@ TEST(DecodeLine, WholeLinesAgreeWithTheGeneralWay) {
         return;
       }
     }
+    // Every field as an earlier line may have left it.
+    StateRecord atOnce{0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5};
+    const bool velocities = next() % 2 == 0;
+    char pos[USUAL_POS_LINE];
+    if (generalError == 0 && convert_usual_line(line, atOnce, velocities, pos)) {
+      ++converted;
+      const double made[] = {atOnce.year, atOnce.month, atOnce.day, atOnce.x,
+                             atOnce.y,    atOnce.z,     atOnce.vx,  atOnce.vy,
+                             atOnce.vz,   atOnce.julianDate};
+      for (int f = 0; f < 10; ++f) {
+        const bool velocity = f >= 6 && f <= 8;
+        if (!same_bits(made[f], velocity && !velocities ? 0.5 : generalFields[f])) {
+          ADD_FAILURE() << '"' << line << "\" converted at once: field " << f << ": " << made[f];
+          return;
+        }
+      }
+      if (std::string_view(pos, sizeof pos) != statement_pos_line(general)) {
+        ADD_FAILURE() << '"' << line << "\" converted at once: "
+                      << std::string_view(pos, sizeof pos) << " against "
+                      << statement_pos_line(general);
+        return;
+      }
+    }
   }
+  EXPECT_GT(converted, 10000);
 }
 
 TEST(PosFile, LinesMadeWholeAreTheStatementsLines) {
