@@ -69,6 +69,33 @@ constexpr std::uint32_t letters_of(std::string_view name) {
          static_cast<std::uint32_t>(static_cast<unsigned char>(name[2])) << 16;
 }
 
+// The months by their three letters as one number, each found by one look:
+// the numbers times MONTH_HASH fall in 16 places, a place of its own for
+// each name (which making the table checks).
+class MonthTable {
+ public:
+  constexpr MonthTable() {
+    for (int month = 1; month <= 12; ++month) {
+      const std::uint32_t name = letters_of(MONTH_NAMES[month - 1]);
+      if (months_[place(name)] != 0) throw "two month names share a place";
+      names_[place(name)] = name;
+      months_[place(name)] = month;
+    }
+  }
+  // 1 to 12, or 0 when the letters name none.
+  constexpr int month_of(std::uint32_t letters) const {
+    const std::size_t at = place(letters);
+    return names_[at] == letters ? months_[at] : 0;
+  }
+
+ private:
+  static constexpr std::uint32_t MONTH_HASH = 0x67E4;
+  static constexpr std::size_t place(std::uint32_t letters) { return (letters * MONTH_HASH) >> 28; }
+  std::uint32_t names_[16] = {};
+  int months_[16] = {};
+};
+constexpr MonthTable MONTHS;
+
 // The fields of a line that reaches vz, each read where it stands, the
 // month name compared as one number.
 struct WholeLine {
@@ -78,13 +105,7 @@ struct WholeLine {
                                      static_cast<std::size_t>(column.width)));
   }
   // 1 to 12, or 0 when the name matches none.
-  int month() const {
-    const std::uint32_t name = letters_of(line.substr(MONTH.start - 1));
-    for (int index = 1; index <= 12; ++index) {
-      if (name == letters_of(MONTH_NAMES[index - 1])) return index;
-    }
-    return 0;
-  }
+  int month() const { return MONTHS.month_of(letters_of(line.substr(MONTH.start - 1))); }
 };
 
 // A date field of two columns as numeric_value reads most of them: two
