@@ -4,7 +4,9 @@
 // failing exactly when it fails; its fields must stand in the layout's named
 // columns (trackstar::YEAR to VELOCITY_Z, the positions divided by 1000000,
 // a month name matching only in the case of the table, else the month before
-// kept); its Julian Date must be that of its own date.
+// kept); its Julian Date must be that of its own date. Where the line is
+// converted at once (convert_usual_line), the record is the same and the
+// .POS line the statement's.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -13,6 +15,7 @@
 #include "constants.h"
 #include "fuzz_support.h"
 #include "julian_date.h"
+#include "string_sink.h"
 #include "stvconv.h"
 #include "numeric_value.h"
 #include "text.h"
@@ -63,5 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::check(same(record.julianDate,
                    julian_date_since_j2000(record.year, record.month, record.day) + 2451545.0),
               "the Julian Date of the record's date", fuzz::shown(line));
+
+  StateRecord atOnce;
+  atOnce.month = monthBefore;
+  char pos[USUAL_POS_LINE];
+  if (convert_usual_line(line, atOnce, true, pos)) {
+    fuzz::check(std::memcmp(&atOnce, &general, sizeof atOnce) == 0,
+                "the record of a line converted at once", fuzz::shown(line));
+    StringSink sink;
+    OutputChannel file = OutputChannel::for_file(sink, "\n");
+    write_pos_statement(file, general);
+    fuzz::check(std::string(pos, sizeof pos) + "\n" == sink.text,
+                "the .POS line of a line converted at once", fuzz::shown(line));
+  }
   return 0;
 }

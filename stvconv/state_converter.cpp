@@ -34,22 +34,26 @@ void make(StateBlock& block, double month, std::string_view lineEnd) {
   const char* at = block.lines.data();
   const char* const end = at + block.lines.size();
   for (std::uint32_t index = 0; at < end; ++index) {
-    // Each line ends at its only CR.
-    const auto* const cr =
-        static_cast<const char*>(std::memchr(at, '\r', static_cast<std::size_t>(end - at)));
-    const std::string_view line(at, static_cast<std::size_t>(cr - at));
-    at = cr + 2;
     if (pos.size() - made < FixedLine::CAPACITY) pos.resize(2 * pos.size());
-    // A line in TrackStar's own forms is converted at once; the velocities
-    // count in the first record alone.
+    // A line in TrackStar's own forms is converted at once, the velocities
+    // taken for the first record alone. Such a line ends right after its
+    // last field: where a CR stands there, the bytes before it are a line
+    // when they are one in those forms, as none of them is a CR.
     char* const out = pos.data() + made;
-    if (convert_usual_line(line, record, index == 0, out)) {
+    if (static_cast<std::size_t>(end - at) > WHOLE && at[WHOLE] == '\r' &&
+        convert_usual_line(std::string_view(at, WHOLE), record, index == 0, out)) {
+      at += WHOLE + 2;
       std::copy(lineEnd.begin(), lineEnd.end(), out + USUAL_POS_LINE);
       block.records.push_back(record);
       block.posSizes.push_back(static_cast<std::uint16_t>(USUAL_POS_LINE + lineEnd.size()));
       made += USUAL_POS_LINE + lineEnd.size();
       continue;
     }
+    // Any other line ends at its only CR.
+    const auto* const cr =
+        static_cast<const char*>(std::memchr(at, '\r', static_cast<std::size_t>(end - at)));
+    const std::string_view line(at, static_cast<std::size_t>(cr - at));
+    at = cr + 2;
     if (line.size() < WHOLE) block.shortLines.push_back(index);
     try {
       decode_line(line, record);

@@ -37,6 +37,11 @@ std::vector<std::string> lines(int badLine = NO_FAILURE) {
     if (i % 333 == 5) line.resize(60);
     if (i % 250 == 7) line.resize(26);
     if (i % 250 == 8) line.resize(trackstar::LINE_COLUMNS - 26 - 2);
+    // And a line up to the blanks after the day with the rest of a whole
+    // line after it: together, with their CR LF for those blanks, the
+    // columns of a whole line, which they are not.
+    if (i % 250 == 9) line.resize(last_column(trackstar::DAY));
+    if (i % 250 == 10) line.erase(0, last_column(trackstar::DAY) + 2);
     if (i == badLine) line.replace(trackstar::POSITION_X.start - 1, 10, "     1E999");
     list.push_back(line);
   }
@@ -152,7 +157,7 @@ TEST(StateConverter, AnyBlockSizeAndThreadsGiveTheSameFilesAndShortLines) {
   const WriteOutcome expected = run(-1, [](OutputChannel& pos, OutputChannel& st) {
     convert_one_by_one(pos, st, NO_FAILURE, NO_FAILURE);
   });
-  // Lines 6, 339, 672, ... end before vz, and 8, 9, 258, 259, ...
+  // Lines 6, 339, 672, ... end before vz, and 8 to 11, 258 to 261, ...
   for (const std::size_t blockBytes : {std::size_t{1}, std::size_t{333}, std::size_t{65536}}) {
     for (const unsigned threads : {0u, 1u, 4u}) {
       SCOPED_TRACE(std::to_string(blockBytes) + " bytes, threads " + std::to_string(threads));
@@ -164,8 +169,8 @@ TEST(StateConverter, AnyBlockSizeAndThreadsGiveTheSameFilesAndShortLines) {
                   EXPECT_EQ(4000, converter.lines_done());
                   shortLines = converter.short_lines();
                 }));
-      EXPECT_EQ(12 + 2 * 16, shortLines.count());
-      EXPECT_EQ("lines 6, 8, 9, 258, 259, ...", shortLines.listing());
+      EXPECT_EQ(12 + 4 * 16, shortLines.count());
+      EXPECT_EQ("lines 6, 8, 9, 10, 11, ...", shortLines.listing());
     }
   }
 }

@@ -131,17 +131,27 @@ struct DayFractions {
 };
 constexpr DayFractions DAY_FRACTIONS;
 
-// A line that reaches vz with every field in the form TrackStar writes: a
-// year of four digits from 1583 on (the Gregorian calendar throughout), a
-// month name, a day from 1 and the time
-// in two columns each, positions with two decimals and velocities with six
-// in their ten columns. Each field gives what numeric_value makes of it, and
-// the date what julian_date_since_j2000 makes of it, by integer arithmetic
-// up to the fraction of the day: the same record, bit for bit, the
-// velocities left as they are without VELOCITIES. False, with the record
-// untouched, for a line in any other form.
+// A line that reaches vz with every field in the form TrackStar writes,
+// separators included: a year of four digits from 1583 on (the Gregorian
+// calendar throughout), a month name, a day from 1 and the time in two
+// columns each, positions with two decimals and velocities with six in their
+// ten columns, a blank after each field (two after the day) and colons in
+// the time. Each field gives what numeric_value makes of it, and the date
+// what julian_date_since_j2000 makes of it, by integer arithmetic up to the
+// fraction of the day: the same record, bit for bit, the velocities left as
+// they are without VELOCITIES. False, with the record untouched, for a line
+// in any other form.
 template <bool VELOCITIES>
 bool decode_usual_line(const char* line, StateRecord& record) {
+  // The byte after each field, counted from 0, is the column after it.
+  constexpr int BLANKS[] = {last_column(YEAR),       last_column(MONTH),
+                            last_column(DAY),        last_column(DAY) + 1,
+                            last_column(SECOND),     last_column(POSITION_X),
+                            last_column(POSITION_Y), last_column(POSITION_Z),
+                            last_column(VELOCITY_X), last_column(VELOCITY_Y)};
+  bool separators = line[last_column(HOUR)] == ':' && line[last_column(MINUTE)] == ':';
+  for (const int blank : BLANKS) separators &= line[blank] == ' ';
+  if (!separators) return false;
   std::uint32_t yearDigits = 0;
   std::memcpy(&yearDigits, line + YEAR.start - 1, 4);
   yearDigits ^= 0x30303030;

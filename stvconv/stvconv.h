@@ -45,12 +45,14 @@ void decode_line(std::string_view line, StateRecord& record);
 void decode_line_by_columns(std::string_view line, StateRecord& record);
 /// A whole line in TrackStar's own forms (a four-digit year from 1583, a
 /// month name, day and time in two digits, positions with two decimals and
-/// velocities with six in their columns) converted at once: its record as
-/// decode_line gives it, the velocities only when `velocities` (else left as
-/// they are), and at `pos` its .POS body line without the line end,
-/// USUAL_POS_LINE bytes, as make_pos_line makes it, the positions' digits
-/// taken from their fields. False for a line in any other form or a date
-/// from 2^22 days (the year 6771) on, with nothing made that counts.
+/// velocities with six in their columns, a blank after each field and colons
+/// in the time, so that none of its bytes can be a line end) converted at
+/// once: its record as decode_line gives it, the velocities only when
+/// `velocities` (else left as they are), and at `pos` its .POS body line
+/// without the line end, USUAL_POS_LINE bytes, as make_pos_line makes it, the
+/// positions' digits taken from their fields. False for a line in any other
+/// form or a date from 2^22 days (the year 6771) on, with nothing made that
+/// counts.
 bool convert_usual_line(std::string_view line, StateRecord& record, bool velocities, char* pos);
 
 /// The two output files of a run.
