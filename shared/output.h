@@ -69,9 +69,9 @@ class OutputChannel {
   /// without a mask, whose sink has that room. Lines written so may be made
   /// in another order than the statements that give the same bytes, and go
   /// to the sink in one piece.
-  bool takes_quietly(std::size_t bytes) const {
-    return !isConsole_ && column_ == 0 && !mask_ && bytes <= sink_.quiet_room();
-  }
+  bool takes_quietly(std::size_t bytes) const { return bytes <= quiet_room() && quietly(); }
+  /// The most bytes takes_quietly holds for, until something is written.
+  std::size_t quiet_room() const { return quietly() ? sink_.quiet_room() : 0; }
   /// Moves to column `n` (1-based) with blanks, first ending the line when the
   /// cursor is already past it. n above the width is taken modulo the width.
   void tab_to(int n, CodePlace where = CodePlace::here());
@@ -87,6 +87,8 @@ class OutputChannel {
   std::string_view line_end() const { return lineEnd_; }
 
  private:
+  // At the start of a line of a file, outside a statement.
+  bool quietly() const { return !isConsole_ && column_ == 0 && !mask_; }
   OutputChannel(ByteSink& sink, bool isConsole, std::string_view lineEnd);
   void put(std::string_view bytes, CodePlace where);
   void line_end(CodePlace where);

@@ -159,6 +159,7 @@ void StateConverter::write(StateBlock& block) {
   const std::string_view made = block.posLines;
   std::size_t runStart = 0;
   std::size_t runBytes = 0;
+  std::size_t room = 0;  // what the file takes quietly from the run's start
   auto writeRun = [&] {
     if (runBytes > 0) posFile_.write_lines(made.substr(runStart, runBytes));
     runStart += runBytes;
@@ -167,9 +168,12 @@ void StateConverter::write(StateBlock& block) {
   for (std::size_t i = 0; i < block.records.size(); ++i) {
     const StateRecord& record = block.records[i];
     const std::size_t size = block.posSizes[i];
-    if (size != 0 && !firstRecord_ && posFile_.takes_quietly(runBytes + size)) {
-      runBytes += size;
-      continue;
+    if (size != 0 && !firstRecord_) {
+      if (runBytes == 0) room = posFile_.quiet_room();
+      if (runBytes + size <= room) {
+        runBytes += size;
+        continue;
+      }
     }
     writeRun();
     if (firstRecord_) {
