@@ -96,10 +96,6 @@ template <int POINT>
   return true;
 }
 
-/// The same for the point wherever it stands, from 1 to 7; its decimals in
-/// `decimals`.
-bool read_fixed_point(const char* field, FixedPoint& number, int& decimals);
-
 /// The value numeric_value gives a fixed-point number of `decimals`
 /// decimals: the mantissa, exact as a double, divided by the power of ten,
 /// which rounds correctly, and then signed.

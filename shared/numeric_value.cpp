@@ -11,7 +11,6 @@
 #include <cstring>
 #include <system_error>
 
-#include "fixed_point_field.h"
 #include "run_error.h"
 
 namespace {
@@ -240,49 +239,26 @@ bool plain_value(std::string_view text, double& value) {
   return true;
 }
 
-// The commonest fields of all, dates and angles in two columns and years in
-// four, most often hold digits alone: their whole number, which is what the
-// plain path makes of them, without its steps; positions and velocities in
-// ten columns most often hold a fixed-point number.
-bool quick_value(std::string_view text, double& value) {
+}  // namespace
+
+double numeric_value(std::string_view text) {
+  // The commonest fields of all, dates and angles in two columns and years
+  // in four, most often hold digits alone: their whole number, which is
+  // what the plain path makes of them, without its steps.
   const char* const at = text.data();
   if (text.size() == 2) {
     const unsigned tens = static_cast<unsigned char>(at[0]) - unsigned{'0'};
     const unsigned units = static_cast<unsigned char>(at[1]) - unsigned{'0'};
     if (units < 10 && (tens < 10 || at[0] == ' ')) {
-      value = static_cast<double>((tens < 10 ? tens * 10 : 0) + units);
-      return true;
+      return static_cast<double>((tens < 10 ? tens * 10 : 0) + units);
     }
   } else if (text.size() == 4) {
     std::uint64_t year = 0;
-    if (take_digits(at, at + 4, year) == at + 4) {
-      value = static_cast<double>(year);
-      return true;
-    }
-  } else if (text.size() == 10) {
-    FixedPoint number;
-    int decimals = 0;
-    if (read_fixed_point(at, number, decimals)) {
-      value = value_of(number, decimals);
-      return true;
-    }
+    if (take_digits(at, at + 4, year) == at + 4) return static_cast<double>(year);
   }
-  return false;
-}
-
-// Every other text: the plain path, else the general scan.
-[[gnu::noinline]] double general_value(std::string_view text) {
   double value = 0;
   if (plain_value(text, value)) return value;
   return numeric_value_by_scan(text);
-}
-
-}  // namespace
-
-double numeric_value(std::string_view text) {
-  double value = 0;
-  if (quick_value(text, value)) return value;
-  return general_value(text);
 }
 
 double numeric_value_by_scan(std::string_view text) {

@@ -143,7 +143,7 @@ TEST(NumericValue, PlainTextsAgreeWithTheGeneralScan) {
       "07", " 7", "7 ", "-5", "+5", "  ", ".5", "5.", "1893", " 893", "18.3", "-893", "18 3",
       "1.493E-01", "1.000E-06", " 1.5d+3 ", "1E", "1E+", "-0E5", "E5", ".E5", "1.5E 3", "1E22",
       "1E23", "1.5e-22", "9E-23", "1E00005", "1E0000",
-      // Ten columns, as state vectors have them.
+      // Fixed-point numbers in ten columns, as state vectors have them.
       "-240719.76", "      0.50", "     -0.00", "-0.0000000", "1234567.89", "  -.50    ",
       "-1234567.8", " -2.704311", "12345678.9", "    - 1.25", "    --1.25", "   +12.25 ", "  12.25 E1",
   };
@@ -151,7 +151,7 @@ TEST(NumericValue, PlainTextsAgreeWithTheGeneralScan) {
   const std::string_view odd = " -+.eE\t0123456789";
   for (int i = 0; i < 100000; ++i) {
     if (next() % 3 == 0) {
-      // Ten columns of a fixed-point number, one of them sometimes changed.
+      // Fixed-point numbers in ten columns, one column sometimes changed.
       char field[32];
       const double magnitude = std::pow(10.0, static_cast<double>(next() % 9000) / 1000.0 - 2);
       std::snprintf(field, sizeof field, "%10.*f", static_cast<int>(next() % 9),

@@ -122,6 +122,21 @@ int digit_count_of_positive(std::uint64_t x) {
 
 constexpr char BLANKS[MAX_FIELD_WIDTH + 1] = "                        ";
 
+// Writes from `at` the sign, the `places` integer digits of `whole` (or a
+// "0" for none when `leadingZero`), then the point and the decimals of q,
+// and returns the end.
+char* put_number(char* at, std::uint64_t q, std::uint64_t whole, int places, char sign,
+                 bool leadingZero, const MaskField& field) {
+  if (sign) *at++ = sign;
+  if (leadingZero) *at++ = '0';
+  put_digits(whole, places, at += places);
+  if (field.hasPoint) {
+    *at++ = '.';
+    put_digits(q - whole * POWERS[field.decimals], field.decimals, at += field.decimals);
+  }
+  return at;
+}
+
 // Writes q / 10^decimals into `field` the way format_field does where it
 // needs no exponent: spare blanks, the sign, the integer digits (or a "0" in
 // a spare position), then the point and the decimals; a number that needs
@@ -134,24 +149,16 @@ char* put_fixed(std::uint64_t q, bool negative, const MaskField& field, char* ou
   if (decimals > 0) whole = q >> 63 ? q / POWERS[decimals] : divide_by_power(q, decimals);
   const char sign = negative ? '-' : field.plusSign ? '+' : '\0';
   const int places = whole == 0 ? 0 : digit_count_of_positive(whole);
-  const int spare = field.intPositions - (places + (sign ? 1 : 0));
-  if (spare < -MAX_PLAIN_OVERFLOW) return nullptr;  // the exponent form
-  const bool leadingZero = places == 0 && spare > 0;
-  char* at = out;
-  if (spare < 0) {
-    *at++ = '%';
-  } else {
-    std::memcpy(out, BLANKS, MAX_FIELD_WIDTH);
-    at += spare - (leadingZero ? 1 : 0);
+  const int needed = places + (sign ? 1 : 0);
+  if (needed > field.intPositions) {
+    if (needed - field.intPositions > MAX_PLAIN_OVERFLOW) return nullptr;  // the exponent form
+    *out = '%';
+    return put_number(out + 1, q, whole, places, sign, false, field);
   }
-  if (sign) *at++ = sign;
-  if (leadingZero) *at++ = '0';
-  put_digits(whole, places, at += places);
-  if (field.hasPoint) {
-    *at++ = '.';
-    put_digits(q - whole * POWERS[decimals], decimals, at += decimals);
-  }
-  return at;
+  const bool leadingZero = places == 0 && needed < field.intPositions;
+  std::memcpy(out, BLANKS, MAX_FIELD_WIDTH);
+  char* const at = out + field.intPositions - needed - (leadingZero ? 1 : 0);
+  return put_number(at, q, whole, places, sign, leadingZero, field);
 }
 
 bool starts_field(std::string_view mask, std::size_t at) {
