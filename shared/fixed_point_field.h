@@ -85,14 +85,16 @@ template <int POINT>
   const std::uint64_t first = digits & (~digits + 1);  // the high bit of the first digit
   const std::uint64_t lead = (first >> 7) - 1;         // the bytes before it
   const std::uint64_t sign = (head ^ ' ' * ONES) & lead;  // 0 for blanks alone
-  if (field[POINT] != '.' || digits == 0 || others >= first ||
-      (sign != 0 && sign != (' ' ^ '-') * (first >> 15)) || (non_digits(tail) & DECIMALS) != 0) {
+  // All tests at once, without a branch for each.
+  const bool signed_ = sign != 0;
+  if ((field[POINT] != '.') | (digits == 0) | (others >= first) |
+      (signed_ & (sign != (' ' ^ '-') * (first >> 15))) | ((non_digits(tail) & DECIMALS) != 0)) {
     return false;
   }
   number.mantissa =
       eight_digit_value(((head ^ ZEROS) & WHOLE & ~lead) << (64 - 8 * POINT)) * POWERS[9 - POINT] +
       eight_digit_value((tail ^ ZEROS) & DECIMALS);
-  number.negative = sign != 0;
+  number.negative = signed_;
   return true;
 }
 
