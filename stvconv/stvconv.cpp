@@ -295,8 +295,10 @@ void put_field_position(const char* field, double x, char* out) {
   out[11] = '0';
 }
 
-}  // namespace
-
+// The .POS body line of `record` without its end, USUAL_POS_LINE bytes at
+// `out`, where its numbers take their usual forms (a Julian Date from 2^21
+// to 2^22, positions of two decimals in km within their fields); false for
+// any other record.
 bool put_usual_pos_line(const StateRecord& record, char* out) {
   if (!put_usual_julian_date(record.julianDate, out)) return false;
   out += JULIAN_DATE_TEXT;
@@ -307,6 +309,8 @@ bool put_usual_pos_line(const StateRecord& record, char* out) {
   }
   return true;
 }
+
+}  // namespace
 
 bool convert_usual_line(std::string_view line, StateRecord& record, bool velocities, char* pos) {
   if (static_cast<int>(line.size()) < LINE_COLUMNS ||
