@@ -86,15 +86,15 @@ template <int POINT>
   const std::uint64_t lead = (first >> 7) - 1;         // the bytes before it
   const std::uint64_t sign = (head ^ ' ' * ONES) & lead;  // 0 for blanks alone
   // All tests at once, without a branch for each.
-  const bool signed_ = sign != 0;
+  const bool negative = sign != 0;
   if ((field[POINT] != '.') | (digits == 0) | (others >= first) |
-      (signed_ & (sign != (' ' ^ '-') * (first >> 15))) | ((non_digits(tail) & DECIMALS) != 0)) {
+      (negative & (sign != (' ' ^ '-') * (first >> 15))) | ((non_digits(tail) & DECIMALS) != 0)) {
     return false;
   }
   number.mantissa =
       eight_digit_value(((head ^ ZEROS) & WHOLE & ~lead) << (64 - 8 * POINT)) * POWERS[9 - POINT] +
       eight_digit_value((tail ^ ZEROS) & DECIMALS);
-  number.negative = signed_;
+  number.negative = negative;
   return true;
 }
 
