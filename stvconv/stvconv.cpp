@@ -2,7 +2,6 @@
 #include "stvconv.h"
 
 #include <bit>
-#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -252,35 +251,14 @@ bool put_usual_julian_date(double julianDate, char* out) {
   return true;
 }
 
-// A position within 10^-14 of a whole number n of 10^-8 other than 0, which
-// is what a position of two decimals in km gives: its 16 digits lie within
-// 10^-15 of n * 10^-8, so at ten decimals it is n followed by two zeros. It
-// fits the one place before the point below 10, and when negative below 1,
-// as the "-" takes that place. False for other positions.
-bool put_usual_position(double x, char* out) {
-  const double scaled = x * 1e8;
-  if (!(std::fabs(scaled) < 1e9)) return false;  // NaN too
-  constexpr double ROUNDER = 6755399441055744.0;  // 2^52 + 2^51: adding it rounds to a whole
-  const double nearest = (scaled + ROUNDER) - ROUNDER;
-  if (!(std::fabs(scaled - nearest) <= 1e-6)) return false;
-  const auto n = static_cast<std::int64_t>(nearest);
-  constexpr std::int64_t ONE = 100000000;
-  if (n == 0 || n <= -ONE) return false;
-  const auto magnitude = static_cast<std::uint32_t>(n < 0 ? -n : n);
-  out[0] = n < 0 ? '-' : static_cast<char>('0' + magnitude / ONE);
-  out[1] = '.';
-  const std::uint64_t digits = digit_bytes::eight_digit_text(magnitude % ONE);
-  std::memcpy(out + 2, &digits, 8);
-  out[10] = '0';
-  out[11] = '0';
-  return true;
-}
-
 // The .POS text of a position field of a usual line, whose value in 10^6 km
 // is `x`: its ten decimals are the field's nine digits after the first one,
-// blanks and the sign taken as zeros, and two zeros, which is what
-// put_usual_position writes ("-240719.76" is -.2407197600, "   3059.89"
-// 0.0030598900, "     -0.00" 0.0000000000).
+// blanks and the sign taken as zeros, and two zeros ("-240719.76" is
+// -.2407197600, "   3059.89" 0.0030598900, "     -0.00" 0.0000000000). That
+// is what format_fixed writes: x lies within 10^-14 of that count n of 10^-8,
+// so its 16 digits lie within 10^-15 of n * 10^-8 and round to n at ten
+// decimals; the one place before the point holds n's first digit, or the
+// "-" of a field whose whole part has six digits at most.
 void put_field_position(const char* field, double x, char* out) {
   using namespace digit_bytes;
   std::uint16_t decimals = 0;
@@ -293,21 +271,6 @@ void put_field_position(const char* field, double x, char* out) {
   std::memcpy(out + 2, &digits, 8);
   out[10] = '0';
   out[11] = '0';
-}
-
-// The .POS body line of `record` without its end, USUAL_POS_LINE bytes at
-// `out`, where its numbers take their usual forms (a Julian Date from 2^21
-// to 2^22, positions of two decimals in km within their fields); false for
-// any other record.
-bool put_usual_pos_line(const StateRecord& record, char* out) {
-  if (!put_usual_julian_date(record.julianDate, out)) return false;
-  out += JULIAN_DATE_TEXT;
-  for (const double position : {record.x, record.y, record.z}) {
-    *out++ = ' ';
-    if (!put_usual_position(position, out)) return false;
-    out += POSITION_TEXT;
-  }
-  return true;
 }
 
 }  // namespace
@@ -358,10 +321,6 @@ void write_pos_header(OutputChannel& posFile) {
 }
 
 bool make_pos_line(const StateRecord& record, std::string_view lineEnd, FixedLine& line) {
-  char usual[USUAL_POS_LINE];
-  if (put_usual_pos_line(record, usual)) {
-    return line.text(std::string_view(usual, sizeof usual)).text(lineEnd).done();
-  }
   line.mask(pos_body_mask()).add(record.julianDate).add(record.x).add(record.y).add(record.z);
   line.text(lineEnd);
   return line.done();

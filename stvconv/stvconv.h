@@ -66,14 +66,12 @@ struct StateFiles {
 StateFiles open_state_files(Channels& files, const std::string& baseName);
 /// The three header lines of the .POS file.
 void write_pos_header(OutputChannel& posFile);
-/// The size of a .POS body line without its end where its numbers take
-/// their usual forms (a Julian Date from 2^21 to 2^22, positions of two
-/// decimals in km within their fields).
+/// The size of a .POS body line without its end where every number fills
+/// its field, as those of convert_usual_line do.
 inline constexpr std::size_t USUAL_POS_LINE = 55;
 /// The .POS body line of `record`, ended by `lineEnd`, made whole into
-/// `line`: at once where its numbers take their usual forms, else by
-/// format_fixed; false when a number cannot be made so (the line is then
-/// written by write_pos_statement).
+/// `line` by format_fixed: false when a number cannot be made so (the line is
+/// then written by write_pos_statement).
 bool make_pos_line(const StateRecord& record, std::string_view lineEnd, FixedLine& line);
 /// One .POS body line: Julian Date, x, y, z through the body mask. Where
 /// every number has its text by format_fixed and the file only keeps the
